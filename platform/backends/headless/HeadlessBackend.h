@@ -1,0 +1,135 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Backend.h"
+#include "platform/graphics/Canvas.h"
+
+namespace corvane {
+
+class HeadlessWindow;
+
+// An in-process window system for tests. Windows paint into images; input is synthetic;
+// timers run on a virtual clock that jumps to the next due time whenever the loop would wait
+// (or on the real clock, for tests that follow real playback); message boxes are recorded;
+// the open-file dialog answers from a script.
+class HeadlessBackend : public Backend {
+public:
+    // A frame like a plain window manager's: the client area is the outer size less these.
+    static constexpr int kFrameLeft = 1, kFrameRight = 1, kFrameTop = 20, kFrameBottom = 5;
+
+    struct RecordedBox {
+        MessageBoxRequest request;
+        bool ownerEnabled = true;  // whether the owner took input while the box was up
+    };
+
+    // The backend the program made (tests link this library instead of the real one).
+    static HeadlessBackend& Current();
+
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    // Settings a test makes before the form is built.
+    int pixelsPerInch = 120;
+    ShowCommand showCommand = ShowCommand::Normal;
+    std::size_t timerLimit = 1024;
+    bool realTime = false;
+
+    // The virtual clock, in milliseconds.
+    std::uint64_t Now() const;
+    void Advance(std::uint64_t ms);
+
+    // Message boxes shown so far; `onMessageBox` runs while one is up.
+    std::vector<RecordedBox> boxes;
+    std::function<void(const MessageBoxRequest&)> onMessageBox;
+
+    // The open-file dialog's script: each run takes answers from the front until one is
+    // accepted (true with request.fileName set) or says cancel (false). An empty script cancels.
+    std::deque<std::function<bool(OpenDialogRequest&)>> dialogAnswers;
+    std::vector<OpenDialogRequest> dialogRuns;   // what each run was asked, as it was asked
+    std::vector<std::string> dialogMessages;     // what the dialog told the user meanwhile
+
+    // The windows made so far (the last made first is the main one in practice).
+    HeadlessWindow* LastWindow() const { return windows_.empty() ? nullptr : windows_.back(); }
+    void Forget(HeadlessWindow* window);
+
+    // Dispatches messages until `done` holds or `timeout` of real time passes; false on time-out.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+    // Backend
+    std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override;
+    int ScreenPixelsPerInch() const override { return pixelsPerInch; }
+    ShowCommand StartupShowCommand() const override { return showCommand; }
+    void WaitForEvents(std::optional<std::uint64_t> due) override;
+    void Wake() override;
+    std::function<std::uint64_t()> Clock() override;
+    std::size_t TimerLimit() const override { return timerLimit; }
+    void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) override;
+    bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool woken_ = false;
+    std::uint64_t virtualNow_ = 1000;
+    std::vector<HeadlessWindow*> windows_;
+};
+
+// A window of the headless backend.
+class HeadlessWindow : public NativeWindow {
+public:
+    HeadlessWindow(HeadlessBackend& backend, WindowHost& host);
+    ~HeadlessWindow() override;
+
+    // What the window system was told.
+    std::string caption;
+    TRect frame;                 // outer frame in screen pixels
+    bool iconSet = false;
+    int iconWidth = 0, iconHeight = 0;
+    std::optional<ShowCommand> shownAs;
+    bool visible = false;
+    bool enabled = true;
+    bool active = false;
+    std::vector<TRect> invalidations;  // every Invalidate since the last TakeInvalidations
+
+    // Paints the whole client area and returns it.
+    const TBitmap& Render();
+    std::vector<TRect> TakeInvalidations();
+
+    // Synthetic input in client coordinates, posted to the form's queue as the real window
+    // system would; dispatch follows when the loop runs.
+    void Press(int x, int y);
+    void Move(int x, int y, bool leftHeld = true);
+    void Release(int x, int y);
+    void Click(int x, int y);
+    void Key(std::uintptr_t key);
+    void CloseByUser();
+
+    WindowHost& Host() const { return host_; }
+
+    // NativeWindow
+    void SetCaption(const std::string& text) override { caption = text; }
+    void SetIcon(const TPicture& icon) override;
+    void SetBounds(int left, int top, int width, int height) override { frame = TRect::FromSize(left, top, width, height); }
+    void Show(ShowCommand command) override;
+    void Hide() override { visible = false; }
+    void Invalidate(const TRect& rect) override { invalidations.push_back(rect); }
+    void SetEnabled(bool on) override { enabled = on; }
+    void Activate() override { active = true; }
+    bool IsActive() const override { return active; }
+    TPoint ClientSize() const override;
+
+private:
+    HeadlessBackend& backend_;
+    WindowHost& host_;
+};
+
+}  // namespace corvane

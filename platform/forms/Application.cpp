@@ -1,0 +1,169 @@
+#include "platform/forms/Application.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/forms/Form.h"
+#include "platform/system/Exceptions.h"
+#include "platform/system/Resources.h"
+#include "platform/system/Strings.h"
+
+namespace corvane {
+
+namespace {
+
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+TApplication& TheApplication()
+{
+    // The queue is made first so that it outlives the application object and its forms.
+    TheMessageQueue();
+    static TApplication application;
+    return application;
+}
+
+}  // namespace
+
+TApplication* const Application = &TheApplication();
+
+TApplication::TApplication() : TComponent(nullptr), title_(TitleFromExecutable(ExecutablePath())) {}
+
+TApplication::~TApplication()
+{
+    // The forms (and with them their components and devices) go before the window system.
+    DestroyComponents();
+    mainForm_ = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (InitProc)
+        InitProc();
+}
+
+Backend& TApplication::Platform()
+{
+    if (!backend_) {
+        backend_ = CreatePlatformBackend();
+        MessageQueue& queue = Queue();
+        queue.SetClock(backend_->Clock());
+        queue.SetTimerLimit(backend_->TimerLimit());
+        queue.SetWaker([backend = backend_.get()] { backend->Wake(); });
+        backend_->SetMessagePump([this] { ProcessMessages(); });
+    }
+    return *backend_;
+}
+
+const TPicture& TApplication::Icon()
+{
+    if (!iconLoaded_) {
+        iconLoaded_ = true;
+        if (HasResource("MAINICON"))
+            icon_ = TPicture::FromResource("MAINICON");
+    }
+    return icon_;
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_ || terminated_)
+        return;
+    mainForm_->Show(Platform().StartupShowCommand());
+    while (!terminated_)
+        HandleMessage();
+}
+
+void TApplication::Terminate() { Queue().PostQuit(0); }
+
+bool TApplication::ProcessMessage()
+{
+    Message message;
+    if (!Queue().Peek(message))
+        return false;
+    if (message.id == msg::Quit) {
+        terminated_ = true;
+        exitCode_ = static_cast<int>(message.wParam);
+        return true;
+    }
+    Dispatch(message);
+    return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    Message message;
+    while (!terminated_ && Queue().Peek(message)) {
+        if (message.id == msg::Quit) {
+            // Leave the quit for the main loop; a modal loop only pumps.
+            Queue().PostQuit(static_cast<int>(message.wParam));
+            return;
+        }
+        Dispatch(message);
+    }
+}
+
+void TApplication::HandleMessage()
+{
+    if (!ProcessMessage())
+        Platform().WaitForEvents(Queue().NextTimerDue());
+}
+
+void TApplication::Dispatch(const Message& message)
+{
+    try {
+        Queue().Dispatch(message);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    if (mainForm_)
+        mainForm_->CancelCapture();
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    } catch (...) {
+        ShowException("An unknown error occurred");
+    }
+}
+
+void TApplication::ShowException(const std::string& message)
+{
+    // The box is modal: the program's other windows take no input while it is up, and the
+    // window that was active before is active again afterwards.
+    std::vector<TForm*> disabled;
+    TForm* active = nullptr;
+    for (TComponent* component : Components())
+        if (auto* form = dynamic_cast<TForm*>(component); form && form->HasNative()) {
+            if (form->Native().IsActive())
+                active = form;
+            form->Native().SetEnabled(false);
+            disabled.push_back(form);
+        }
+    NativeWindow* owner = mainForm_ && mainForm_->HasNative() ? &mainForm_->Native() : nullptr;
+    Platform().ShowMessageBox(owner, MessageBoxRequest{WithFinalPeriod(message), title_,
+                                                       MessageBoxRequest::Icon::Error});
+    for (TForm* form : disabled)
+        form->Native().SetEnabled(true);
+    if (active)
+        active->Native().Activate();
+}
+
+}  // namespace corvane

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/system/Messages.h"
+
+namespace corvane {
+
+class TBitmap;
+class TPicture;
+
+// How the main window is first shown.
+enum class ShowCommand { Normal, Maximized, MinimizedNoActivate };
+
+// What a top-level window asks of the form it shows. The backend calls these on the GUI
+// thread; input goes through the message queue instead (posted to Handle()).
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    virtual WindowHandle Handle() const = 0;
+    // The form's painted client area, brought up to date for `dirty` (client coordinates).
+    virtual const TBitmap& PaintClient(const TRect& dirty) = 0;
+    // The client area changed size (the user resized or maximised the window).
+    virtual void ClientResized(int width, int height) = 0;
+};
+
+// One top-level window of the window system.
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    // Sets the window's and the taskbar entry's icon; an empty picture clears it.
+    virtual void SetIcon(const TPicture& icon) = 0;
+    // Places the window's outer frame (decorations included) at (left, top) with that size.
+    virtual void SetBounds(int left, int top, int width, int height) = 0;
+    virtual void Show(ShowCommand command) = 0;
+    virtual void Hide() = 0;
+    // Asks for `rect` (client coordinates) to be repainted soon.
+    virtual void Invalidate(const TRect& rect) = 0;
+    // A disabled window takes no input (while a modal box is up).
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void Activate() = 0;
+    virtual bool IsActive() const = 0;
+    virtual TPoint ClientSize() const = 0;
+};
+
+struct MessageBoxRequest {
+    enum class Icon { None, Error, Warning, Information };
+    std::string text;
+    std::string caption;
+    Icon icon = Icon::Error;
+};
+
+struct FileFilter {
+    std::string name;      // "Wav files"
+    std::string patterns;  // "*.wav" (several separated by ";")
+};
+
+// An open-file dialog's settings and, after a successful run, its answers.
+struct OpenDialogRequest {
+    std::string title;
+    std::vector<FileFilter> filters;
+    int filterIndex = 1;        // 1-based; in: preselected entry, out: the entry in use
+    std::string defaultExt;     // appended (with a ".") to a typed name that has no extension
+    std::string initialDir;     // empty: the current working directory
+    std::string fileName;       // in: the name box's text, out: the chosen file's full path
+    bool fileMustExist = false;
+    bool hideReadOnly = false;
+    // Checks the user's choice before the dialog closes. It may complete `path` (the default
+    // extension); it returns an empty text to accept, or a message to show while the dialog
+    // stays up. Absent: every choice is accepted as it is.
+    std::function<std::string(std::string& path)> validate;
+};
+
+// The window system under the platform layer: GTK for the program, an in-process one for tests.
+// Every call is made on the GUI thread, except Wake.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) = 0;
+    // The display's density in pixels per inch.
+    virtual int ScreenPixelsPerInch() const = 0;
+    // How the process was asked to show its main window.
+    virtual ShowCommand StartupShowCommand() const = 0;
+
+    // Runs the window system until it has handled something, Wake was called, or the clock
+    // (MessageQueue::Now) reaches `due`. Returns at once when something is already pending.
+    virtual void WaitForEvents(std::optional<std::uint64_t> due) = 0;
+    // Any thread: makes a WaitForEvents in progress return.
+    virtual void Wake() = 0;
+    // The clock that timers run on, in milliseconds; empty for the real monotonic clock.
+    virtual std::function<std::uint64_t()> Clock() { return {}; }
+    // How many timers can run at once.
+    virtual std::size_t TimerLimit() const { return 1024; }
+
+    // Shows a modal message box over `owner` and returns when it is answered.
+    virtual void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) = 0;
+    // Runs a modal open-file dialog; true with request.fileName set when a file was chosen.
+    virtual bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) = 0;
+
+    // Set by the application object: dispatches what waits in the message queue, leaving a
+    // quit message for the main loop. A backend runs it while a modal box or dialog of its own
+    // is up, so that timer ticks and completion notices go on arriving meanwhile.
+    void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+protected:
+    void PumpMessages()
+    {
+        if (pump_)
+            pump_();
+    }
+
+private:
+    std::function<void()> pump_;
+};
+
+// Supplied by the backend library the executable links (GTK for the program, headless for
+// tests): the one place that decides which window system is used.
+std::unique_ptr<Backend> CreatePlatformBackend();
+
+}  // namespace corvane

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/forms/Component.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+
+namespace corvane {
+
+class TForm;
+
+enum class TMouseButton { Left, Right, Middle };
+
+// A visible component with a place on its form. It paints itself into the form's canvas and
+// takes the mouse input the form routes to it; only controls that can take the focus get keys.
+// Places are client coordinates of the form; a control's own coordinates start at its top-left.
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    int Left() const { return bounds_.left; }
+    int Top() const { return bounds_.top; }
+    int Width() const { return bounds_.Width(); }
+    int Height() const { return bounds_.Height(); }
+    TRect BoundsRect() const { return bounds_; }
+    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+    void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+    void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+    void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+    void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+    // Moves and sizes the control; a negative size counts as 0. Repaints the old and new places.
+    virtual void SetBounds(int left, int top, int width, int height);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // The control's font. With ParentFont on (the default) it follows the form's font.
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont);
+
+    // The form the control sits on (its owner's form), or null.
+    TForm* Parent() const { return parent_; }
+    void SetParent(TForm* parent);
+
+    // Keyboard focus: only controls that are TabStop can take it; TabOrder sorts them.
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
+    bool Focused() const;
+    bool CanFocus() const { return tabStop_ && visible_ && enabled_; }
+    void SetFocus();
+
+    // Asks for the whole control to be painted again; nothing when it has no parent or is hidden.
+    void Invalidate();
+    void InvalidateRect(const TRect& rect);  // in the control's own coordinates
+    // Holds the mouse: moves and releases go to this control until it lets go.
+    void SetCapture();
+    void ReleaseCapture();
+    bool HasCapture() const;
+
+    // Scales place and size by numerator / denominator, and its own font when not ParentFont.
+    virtual void ChangeScale(int numerator, int denominator);
+
+    // Painting, in the control's own coordinates, clipped to its client rectangle.
+    virtual void Paint(TCanvas& canvas) = 0;
+
+    // Input, in the control's own coordinates.
+    virtual void MouseDown(TMouseButton button, int x, int y);
+    virtual void MouseMove(bool leftHeld, int x, int y);
+    virtual void MouseUp(TMouseButton button, int x, int y);
+    virtual void CancelMode();
+    virtual void KeyDown(std::uintptr_t key);
+    virtual void FocusChanged(bool focused);
+
+    // Called when the parent's font changes and ParentFont is on.
+    void ParentFontChanged(const TFont& parentFont);
+
+protected:
+    virtual void FontChanged() { Invalidate(); }
+
+private:
+    TRect bounds_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool parentFont_ = true;
+    bool tabStop_ = false;
+    int tabOrder_ = -1;
+    TFont font_;
+    TForm* parent_ = nullptr;
+};
+
+// A control with no window of its own: pictures, buttons and gauges drawn by the form.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+};
+
+}  // namespace corvane

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Backend.h"
+#include "platform/forms/Component.h"
+#include "platform/forms/LayoutBindings.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/system/MessageQueue.h"
+
+namespace corvane {
+
+class TControl;
+
+// A top-level window that owns its components and paints its controls. The window of the
+// window system is made when the form is first shown or needs one; the form's place and size
+// are its outer frame's, in screen pixels. Input arrives as messages and is routed to the
+// control under the mouse (or holding it) and to the control with the keyboard focus.
+class TForm : public TComponent, public MessageReceiver, public WindowHost {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+    void SetTop(int top) { SetBounds(left_, top, width_, height_); }
+    void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+    void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+    void SetBounds(int left, int top, int width, int height);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    // The form's font; controls with ParentFont follow it.
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    // The density the layout was made at and its font's text height there.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
+    int DesignTextHeight() const { return textHeight_; }
+    void SetDesignTextHeight(int height) { textHeight_ = height; }
+
+    // The controls on the form, in creation (and drawing) order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+
+    // Shows the window (making it first if needed) with the given show command.
+    void Show(ShowCommand command = ShowCommand::Normal);
+    // Asks the form to close: the main form's closing ends the event loop.
+    void Close();
+    bool Showing() const { return showing_; }
+
+    // The window of the window system; made on first use.
+    NativeWindow& Native();
+    bool HasNative() const { return native_ != nullptr; }
+
+    // Repaints `rect` (client coordinates) soon.
+    void InvalidateRect(const TRect& rect);
+    // The client area's size in pixels.
+    TPoint ClientSize() const;
+
+    // Focus and mouse capture.
+    TControl* ActiveControl() const { return focused_; }
+    void SetActiveControl(TControl* control);
+    TControl* CaptureControl() const { return capture_; }
+    void SetCaptureControl(TControl* control);
+    // Sends the control holding the mouse a cancel-mode notice and releases it.
+    void CancelCapture();
+
+    // Scales the layout's font and controls from its design density to `screenPpi`.
+    void ScaleToDensity(int screenPpi);
+
+    // WindowHost
+    WindowHandle Handle() const override { return handle_; }
+    const TBitmap& PaintClient(const TRect& dirty) override;
+    void ClientResized(int width, int height) override;
+
+    // MessageReceiver
+    void HandleMessage(const Message& message) override;
+
+protected:
+    // Reads the stored layout `resource` into this form, binding its references and handlers.
+    void ReadLayout(const std::string& resource, const LayoutBindings& bindings);
+
+private:
+    void RouteMouse(const Message& message);
+    void RouteKey(const Message& message);
+    TControl* ControlAt(TPoint point) const;
+    void FontChanged();
+
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 320;
+    int height_ = 240;
+    std::string caption_;
+    TColor color_ = clBtnFace;
+    TFont font_;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    std::vector<TControl*> controls_;
+    TControl* focused_ = nullptr;
+    TControl* capture_ = nullptr;
+    TControl* hover_ = nullptr;
+    bool showing_ = false;
+    WindowHandle handle_;
+    std::unique_ptr<TBitmap> bitmap_;
+    std::unique_ptr<NativeWindow> native_;
+};
+
+}  // namespace corvane

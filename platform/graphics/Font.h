@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/Color.h"
+
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace corvane {
+
+enum class TFontCharset { Default, Ansi, Symbol };
+
+struct TFontStyles {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const TFontStyles&) const = default;
+};
+
+// A font as a layout names it: a face name, a height in pixels (negative: the characters'
+// height; positive: the whole cell's), a character set, a colour and a style.
+//
+// Faces named by a layout are drawn with a stand-in that the machine has (the table in
+// Font.cpp); the stand-in is sized so that its line height is the cell height of the face it
+// stands in for, so text measures the same on every machine: a "MS Sans Serif" of height -13
+// measures 16 pixels high. A symbol-set face maps its characters to the Unicode symbols that
+// its glyphs show (the open-folder glyph for "1").
+class TFont {
+public:
+    TFont();
+    TFont(const TFont& other);
+    TFont& operator=(const TFont& other);
+    ~TFont();
+
+    const std::string& Name() const { return name_; }
+    int Height() const { return height_; }
+    TFontCharset Charset() const { return charset_; }
+    TColor Color() const { return color_; }
+    const TFontStyles& Style() const { return style_; }
+
+    void SetName(std::string name);
+    void SetHeight(int height);
+    void SetCharset(TFontCharset charset);
+    void SetColor(TColor color);
+    void SetStyle(const TFontStyles& style);
+    void Assign(const TFont& other);
+
+    // Called after any change; the owner repaints or follows the change.
+    std::function<void()> OnChange;
+
+    // The line height of the font in pixels (what the scaling rule measures).
+    int TextHeight() const;
+    // The advance width of `text` in pixels, drawn as DisplayText(text).
+    int TextWidth(std::string_view text) const;
+    // The text to draw for `text`: the symbol mapping applied for symbol faces.
+    std::string DisplayText(std::string_view text) const;
+    // The pango description of the stand-in at its fitted size; owned by the font.
+    const PangoFontDescription* Description() const;
+
+private:
+    void Changed();
+
+    std::string name_ = "MS Sans Serif";
+    int height_ = -11;
+    TFontCharset charset_ = TFontCharset::Default;
+    TColor color_ = clWindowText;
+    TFontStyles style_;
+    mutable PangoFontDescription* description_ = nullptr;
+};
+
+}  // namespace corvane
