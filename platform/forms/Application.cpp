@@ -131,8 +131,9 @@ void TApplication::Dispatch(const Message& message)
 
 void TApplication::HandleException(std::exception_ptr error)
 {
-    if (mainForm_)
-        mainForm_->CancelCapture();
+    for (TComponent* component : Components())
+        if (auto* form = dynamic_cast<TForm*>(component))
+            form->CancelCapture();
     try {
         std::rethrow_exception(error);
     } catch (const EAbort&) {

@@ -1,0 +1,91 @@
+#include "platform/forms/Application.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/system/Exceptions.h"
+#include "tests/forms/Probe.h"
+
+namespace corvane {
+namespace {
+
+using testing::TProbe;
+using testing::TProbeForm;
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    ApplicationTest() : backend(HeadlessBackend::Current())
+    {
+        backend.boxes.clear();
+        form = new TProbeForm(Application);
+        form->SetBounds(0, 0, 200, 100);
+        probe = new TProbe(form);
+        probe->SetParent(form);
+        probe->SetBounds(10, 10, 50, 20);
+        form->Show();
+        window = backend.LastWindow();
+    }
+    ~ApplicationTest() override { delete form; }
+
+    void Drain()
+    {
+        while (Application->ProcessMessage()) {
+        }
+    }
+
+    HeadlessBackend& backend;
+    TProbeForm* form;
+    TProbe* probe;
+    HeadlessWindow* window;
+};
+
+TEST_F(ApplicationTest, AnErrorEscapingAHandlerShowsOneBoxAndTheLoopGoesOn)
+{
+    probe->onMouseDown = [] { throw EMCIDeviceError("The file cannot be played"); };
+    window->Press(20, 20);
+    PostMessage(form->Handle(), msg::MouseMove, 0, PackPoint(1, 1));
+    bool ownerEnabledDuringBox = true;
+    backend.onMessageBox = [&](const MessageBoxRequest&) { ownerEnabledDuringBox = window->enabled; };
+    Drain();
+    backend.onMessageBox = nullptr;
+
+    ASSERT_EQ(backend.boxes.size(), 1u);
+    const MessageBoxRequest& box = backend.boxes[0].request;
+    EXPECT_EQ(box.text, "The file cannot be played.");
+    EXPECT_EQ(box.caption, Application->Title());
+    EXPECT_EQ(box.caption, "forms_tests");
+    EXPECT_EQ(box.icon, MessageBoxRequest::Icon::Error);
+    EXPECT_FALSE(ownerEnabledDuringBox);
+    EXPECT_TRUE(window->enabled);
+    EXPECT_TRUE(window->active);
+    // The control that held the mouse was told to let go.
+    EXPECT_EQ(probe->cancelModes, 1);
+    EXPECT_FALSE(probe->HasCapture());
+
+    // The loop dispatches what comes next.
+    probe->onMouseDown = nullptr;
+    window->Press(20, 20);
+    Drain();
+    EXPECT_TRUE(probe->HasCapture());
+    EXPECT_EQ(backend.boxes.size(), 1u);
+}
+
+TEST_F(ApplicationTest, ASilentAbortShowsNothing)
+{
+    probe->onMouseDown = [] { Abort(); };
+    window->Press(20, 20);
+    Drain();
+    EXPECT_TRUE(backend.boxes.empty());
+}
+
+TEST_F(ApplicationTest, AnyOtherExceptionIsShownWithItsText)
+{
+    probe->onMouseDown = [] { throw std::runtime_error("Out of paper!"); };
+    window->Press(20, 20);
+    Drain();
+    ASSERT_EQ(backend.boxes.size(), 1u);
+    EXPECT_EQ(backend.boxes[0].request.text, "Out of paper!");
+}
+
+}  // namespace
+}  // namespace corvane
