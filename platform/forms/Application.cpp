@@ -83,6 +83,11 @@ void TApplication::Run()
     mainForm_->Show(Platform().StartupShowCommand());
     while (!terminated_)
         HandleMessage();
+    // The program ends here: the forms and their components go now, while the services they
+    // use (audio, synthesizer, window system) are still up, rather than during static
+    // destruction, whose order across libraries nobody controls.
+    DestroyComponents();
+    mainForm_ = nullptr;
 }
 
 void TApplication::Terminate() { Queue().PostQuit(0); }

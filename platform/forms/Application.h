@@ -34,7 +34,8 @@ public:
     void CreateForm(T*& reference);
 
     // Shows the main form as the show command asks, then fetches and dispatches messages one at
-    // a time until the quit message. Returns at once when there is no main form.
+    // a time until the quit message; then destroys the forms with their components, the last
+    // made first. Returns at once when there is no main form.
     void Run();
     // Ends the event loop: posts the quit message.
     void Terminate();
