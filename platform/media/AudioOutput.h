@@ -1,0 +1,61 @@
+#pragma once
+
+// One open SDL audio device playing 32-bit float samples through a callback.
+//
+// SDL's audio subsystem is started when the first output opens and stopped when the last one
+// closes, so every open with nothing else playing reads the driver settings afresh (a sound
+// server started after the player, or SDL_AUDIODRIVER changed by a test, is found) and a failed
+// start is tried again next time instead of being remembered.
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstddef>
+
+#include "platform/media/Mci.h"
+
+namespace corvane {
+
+class AudioOutput {
+public:
+    // Called on SDL's audio thread for `frames` interleaved frames of `channels` floats.
+    using Render = void (*)(void* user, float* out, std::size_t frames);
+
+    AudioOutput() = default;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+    ~AudioOutput() { Close(); }
+
+    // Opens the default output at exactly `rate` and `channels` (SDL converts to what the hardware
+    // takes), paused. Returns 0, or MCIERR_NO_OUTPUT_DEVICE when no driver or device can be had.
+    // Opening an output that is already open closes the old one first.
+    MCIERROR Open(int rate, int channels, Render render, void* user);
+    // Stops the callback for good, waiting until it has returned. Does nothing when not open.
+    void Close();
+
+    // Starts or holds the callback. On return from SetPaused(true) the callback is not running and
+    // will not run again until SetPaused(false). Does nothing when not open.
+    void SetPaused(bool paused);
+    // Keeps the callback out while held, without the gap in the sound that pausing would make:
+    // for changing what a running callback reads. Hold briefly. Does nothing when not open.
+    void Lock();
+    void Unlock();
+    // True when the device is open and the driver still has it (false after a server went away).
+    // Safe from the audio callback: it reads SDL's flags without a lock.
+    bool Alive() const;
+    bool IsOpen() const { return device_.load() != 0; }
+    // The frames per callback SDL settled on; 0 when not open.
+    int BufferFrames() const { return bufferFrames_; }
+
+private:
+    static void SDLCALL Callback(void* self, Uint8* stream, int length);
+
+    // Atomic because status queries may read it from another thread while a close clears it.
+    std::atomic<SDL_AudioDeviceID> device_{0};
+    Render render_ = nullptr;
+    void* user_ = nullptr;
+    int channels_ = 0;
+    int bufferFrames_ = 0;
+};
+
+}  // namespace corvane

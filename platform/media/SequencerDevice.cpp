@@ -1,0 +1,155 @@
+#include "platform/media/SequencerDevice.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/media/MciErrors.h"
+#include "platform/media/SmfReader.h"
+#include "platform/media/Synthesizer.h"
+
+namespace corvane {
+
+namespace {
+
+MCIERROR ReadWhole(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes)
+{
+    if (size > SmfReader::kMaxFileBytes)
+        return MCIERR_MIDI_TOO_LARGE;
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return MCIERR_FILE_READ;
+        if (got == 0)
+            break;  // the file shrank since it was measured: read what is there
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return 0;
+}
+
+}  // namespace
+
+MCIERROR SequencerDevice::Create(int fd, std::uint64_t size, std::unique_ptr<MediaDevice>& device)
+{
+    std::vector<std::uint8_t> bytes;
+    const MCIERROR readError = ReadWhole(fd, size, bytes);
+    ::close(fd);
+    if (readError != 0)
+        return readError;
+    MidiSequence sequence;
+    if (const MCIERROR error = SmfReader::Read(bytes.data(), bytes.size(), Synthesizer::kRate, sequence); error != 0)
+        return error;
+    bytes = {};
+    if (const MCIERROR error = Synthesizer::Instance().Acquire(); error != 0)
+        return error;
+    std::unique_ptr<SequencerDevice> sequencer;
+    try {
+        sequencer.reset(new SequencerDevice(std::move(sequence), Synthesizer::Instance().Get()));
+    } catch (...) {
+        Synthesizer::Instance().Release();
+        throw;
+    }
+    // From here the destructor gives the synthesizer back, whatever happens.
+    if (const MCIERROR error = sequencer->OpenOutput(); error != 0)
+        return error;
+    device = std::move(sequencer);
+    return 0;
+}
+
+SequencerDevice::SequencerDevice(MidiSequence sequence, fluid_synth_t* synth)
+    : MediaDevice(sequence.lengthFrames, Synthesizer::kRate, 2), sequence_(std::move(sequence)), synth_(synth)
+{
+}
+
+SequencerDevice::~SequencerDevice()
+{
+    Close();
+    fluid_synth_all_sounds_off(synth_, -1);
+    Synthesizer::Instance().Release();
+}
+
+std::size_t SequencerDevice::Render(float* out, std::size_t frames) noexcept
+{
+    const std::vector<MidiEvent>& events = sequence_.events;
+    std::size_t done = 0;
+    while (done < frames) {
+        while (next_ < events.size() && events[next_].time <= rendered_)
+            Send(events[next_++]);
+        const std::uint64_t until = next_ < events.size() ? events[next_].time : kMaxU64;
+        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, until - rendered_));
+        // Interleaved stereo: left at even floats, right at odd ones.
+        fluid_synth_write_float(synth_, static_cast<int>(chunk), out, static_cast<int>(2 * done), 2, out,
+                                static_cast<int>(2 * done + 1), 2);
+        done += chunk;
+        rendered_ += chunk;
+    }
+    return frames;
+}
+
+void SequencerDevice::Send(const MidiEvent& event) noexcept
+{
+    const int channel = event.status & 0x0F;
+    switch (event.status & 0xF0) {
+    case 0x80:
+        fluid_synth_noteoff(synth_, channel, event.data1);
+        break;
+    case 0x90:
+        // A note-on of velocity 0 is a note-off; FluidSynth takes it as one.
+        fluid_synth_noteon(synth_, channel, event.data1, event.data2);
+        break;
+    case 0xA0:
+        fluid_synth_key_pressure(synth_, channel, event.data1, event.data2);
+        break;
+    case 0xB0:
+        fluid_synth_cc(synth_, channel, event.data1, event.data2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(synth_, channel, event.data1);
+        break;
+    case 0xD0:
+        fluid_synth_channel_pressure(synth_, channel, event.data1);
+        break;
+    case 0xE0:
+        fluid_synth_pitch_bend(synth_, channel, event.data1 | (event.data2 << 7));
+        break;
+    case 0xF0: {
+        const SysexSpan& span = sequence_.sysex[event.value];
+        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(sequence_.sysexBytes.data() + span.offset),
+                          static_cast<int>(span.size), nullptr, nullptr, nullptr, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SequencerDevice::Silence() noexcept
+{
+    // Every voice ends at once, held notes and sustained ones alike, so nothing hangs over a pause
+    // or a stop; the channels keep their programs and controllers for the play that follows.
+    fluid_synth_all_sounds_off(synth_, -1);
+}
+
+MCIERROR SequencerDevice::Rewind()
+{
+    // Back to the power-on state: programs, controllers and pitch bend as at the first play.
+    fluid_synth_system_reset(synth_);
+    next_ = 0;
+    rendered_ = 0;
+    return 0;
+}
+
+void SequencerDevice::MovedToEnd() noexcept
+{
+    next_ = sequence_.events.size();
+    rendered_ = sequence_.lengthFrames;
+}
+
+}  // namespace corvane

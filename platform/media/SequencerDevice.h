@@ -1,0 +1,47 @@
+#pragma once
+
+// The sequencer: a Standard MIDI File played by our own sequencer on the process's FluidSynth.
+//
+// The whole file is read at open (it is small; SmfReader caps it) into events at exact output
+// frames. The audio callback renders with fluid_synth_write_float up to each event's frame, sends
+// the event, and goes on, so timing is exact to the frame whatever the buffer size. Only one
+// sequencer can be open at a time, since there is one synthesizer.
+
+#include <fluidsynth.h>
+
+#include <memory>
+
+#include "platform/media/MediaDevice.h"
+#include "platform/media/MidiSequence.h"
+
+namespace corvane {
+
+class SequencerDevice final : public MediaDevice {
+public:
+    // Takes ownership of `fd` (a regular file of `size` bytes starting with MThd or RIFF RMID),
+    // reads it, claims the synthesizer and opens the output. Returns 0 and the device, or an error
+    // from reading (MCIERR_FILE_READ, MCIERR_INVALID_MIDI, MCIERR_UNSUPPORTED_MIDI,
+    // MCIERR_MIDI_TOO_LARGE), the synthesizer (MCIERR_SEQUENCER_IN_USE, MCIERR_NO_SOUNDFONT,
+    // MCIERR_BAD_SOUNDFONT, MCIERR_SYNTH_FAILED) or the output (MCIERR_NO_OUTPUT_DEVICE).
+    static MCIERROR Create(int fd, std::uint64_t size, std::unique_ptr<MediaDevice>& device);
+    ~SequencerDevice() override;
+
+    std::uint32_t DeviceType() const override { return MCI_DEVTYPE_SEQUENCER; }
+
+private:
+    SequencerDevice(MidiSequence sequence, fluid_synth_t* synth);
+
+    std::size_t Render(float* out, std::size_t frames) noexcept override;
+    void Silence() noexcept override;
+    MCIERROR Rewind() override;
+    void MovedToEnd() noexcept override;
+    void Send(const MidiEvent& event) noexcept;
+
+    const MidiSequence sequence_;
+    fluid_synth_t* const synth_;
+    // Owned by the audio callback while playing, by the GUI thread while the output is held.
+    std::size_t next_ = 0;          // the first event not yet sent
+    std::uint64_t rendered_ = 0;    // frames rendered since the start
+};
+
+}  // namespace corvane

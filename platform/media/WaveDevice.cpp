@@ -1,0 +1,105 @@
+#include "platform/media/WaveDevice.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/media/MciErrors.h"
+
+namespace corvane {
+
+namespace {
+constexpr int kMaxChannels = 8;  // what SDL's output takes
+}
+
+SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
+{
+    // libsndfile gets its own descriptor, which it closes; ours stays for the next reopen. A
+    // dup shares the file offset, so it is put back at the start for libsndfile to read the header.
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return nullptr;
+    if (::lseek(copy, 0, SEEK_SET) != 0) {
+        ::close(copy);
+        return nullptr;
+    }
+    info = SF_INFO{};
+    // With close_desc set, libsndfile closes the copy itself, on failure as well.
+    return sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
+}
+
+MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
+{
+    SF_INFO info{};
+    SNDFILE* file = OpenHandle(fd, info);
+    if (file == nullptr) {
+        ::close(fd);
+        return MCIERR_INVALID_WAVE;
+    }
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAVEX &&
+        (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64) {
+        // The first bytes said WAVE, but libsndfile took the file for something else.
+        sf_close(file);
+        ::close(fd);
+        return MCIERR_INVALID_WAVE;
+    }
+    if (info.channels < 1 || info.channels > kMaxChannels) {
+        sf_close(file);
+        ::close(fd);
+        return MCIERR_WAVE_CHANNELS;
+    }
+    if (info.samplerate < 1 || info.frames < 0) {
+        sf_close(file);
+        ::close(fd);
+        return MCIERR_INVALID_WAVE;
+    }
+    std::unique_ptr<WaveDevice> wave(new WaveDevice(fd, file, info));
+    if (const MCIERROR error = wave->OpenOutput(); error != 0)
+        return error;
+    device = std::move(wave);
+    return 0;
+}
+
+WaveDevice::WaveDevice(int fd, SNDFILE* file, const SF_INFO& info)
+    : MediaDevice(static_cast<std::uint64_t>(info.frames), static_cast<std::uint32_t>(info.samplerate), info.channels),
+      fd_(fd),
+      file_(file),
+      seekable_(info.seekable != 0)
+{
+}
+
+WaveDevice::~WaveDevice()
+{
+    Close();
+    sf_close(file_);
+    ::close(fd_);
+}
+
+std::size_t WaveDevice::Render(float* out, std::size_t frames) noexcept
+{
+    atStart_ = false;
+    // A short read before the length the header promised is a read error (the file shrank or the
+    // disk failed); the caller ends the play with a failure notice.
+    const sf_count_t got = sf_readf_float(file_, out, static_cast<sf_count_t>(frames));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+MCIERROR WaveDevice::Rewind()
+{
+    if (atStart_)
+        return 0;
+    if (seekable_ && sf_seek(file_, 0, SEEK_SET) == 0) {
+        atStart_ = true;
+        return 0;
+    }
+    // GSM and other formats without seeking: read the file again from its first byte.
+    SF_INFO info{};
+    SNDFILE* fresh = OpenHandle(fd_, info);
+    if (fresh == nullptr)
+        return MCIERR_FILE_READ;
+    sf_close(file_);
+    file_ = fresh;
+    atStart_ = true;
+    return 0;
+}
+
+}  // namespace corvane

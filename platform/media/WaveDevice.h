@@ -1,0 +1,43 @@
+#pragma once
+
+// The wave device: a WAVE file streamed through libsndfile into the output.
+//
+// Opening reads only the header, so it takes the same time and memory for a one-hour file as for
+// a one-second one; the callback decodes each buffer as it is asked for it. Any encoding that
+// libsndfile reads plays (PCM, float, u-law, A-law, GSM, ADPCM, extensible, up to 8 channels, any
+// rate); the output runs at the file's own rate and channel count and SDL converts behind it.
+
+#include <sndfile.h>
+
+#include <memory>
+
+#include "platform/media/MediaDevice.h"
+
+namespace corvane {
+
+class WaveDevice final : public MediaDevice {
+public:
+    // Takes ownership of `fd` (a regular file whose content is RIFF, RIFX or RF64 WAVE), reads
+    // its header and opens the output. Returns 0 and the device, or MCIERR_INVALID_WAVE,
+    // MCIERR_WAVE_CHANNELS or MCIERR_NO_OUTPUT_DEVICE; `fd` is closed in every case.
+    static MCIERROR Create(int fd, std::unique_ptr<MediaDevice>& device);
+    ~WaveDevice() override;
+
+    std::uint32_t DeviceType() const override { return MCI_DEVTYPE_WAVEFORM_AUDIO; }
+
+private:
+    WaveDevice(int fd, SNDFILE* file, const SF_INFO& info);
+
+    std::size_t Render(float* out, std::size_t frames) noexcept override;
+    MCIERROR Rewind() override;
+    void MovedToEnd() noexcept override { atStart_ = false; }
+    // Opens a fresh libsndfile handle on the file from its first byte.
+    static SNDFILE* OpenHandle(int fd, SF_INFO& info);
+
+    int fd_;  // kept open so that a format which cannot seek can be read again from the start
+    SNDFILE* file_;
+    bool seekable_;
+    bool atStart_ = true;
+};
+
+}  // namespace corvane
