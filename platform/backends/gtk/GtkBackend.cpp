@@ -1,0 +1,129 @@
+// The GTK 3 backend's entry: CreatePlatformBackend opens the display and supplies the real
+// windows, message boxes and open-file dialog.
+//
+// How the main window is first shown comes from one environment variable, which a launcher
+// may set, since a process on Linux is given no show command of its own:
+//
+//   CORVANE_SHOW=normal      shown normally (also the meaning of any other value, or none)
+//   CORVANE_SHOW=maximized   shown maximised
+//   CORVANE_SHOW=minimized   shown minimised, without taking the keyboard focus
+//
+// The values are matched exactly, in lower case.
+#include "platform/backends/gtk/GtkBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backends/gtk/GtkMessageBox.h"
+#include "platform/backends/gtk/GtkNativeWindow.h"
+#include "platform/backends/gtk/GtkOpenDialog.h"
+#include "platform/system/MessageQueue.h"
+
+namespace corvane {
+
+std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<GtkBackend>(); }
+
+GtkBackend::GtkBackend()
+{
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "Cannot open the display%s%s: no window can be shown.\n", display ? " " : "",
+                     display ? display : "");
+        // The first form may be half-built at this point, so nothing is torn down.
+        std::_Exit(1);
+    }
+    showCommand_ = ParseShowCommand(std::getenv("CORVANE_SHOW"));
+}
+
+GtkBackend::~GtkBackend()
+{
+    // The queue outlives the backend: a late post from another thread must not reach a backend
+    // that has gone.
+    TheMessageQueue().SetWaker({});
+}
+
+ShowCommand GtkBackend::ParseShowCommand(const char* value)
+{
+    if (!value)
+        return ShowCommand::Normal;
+    if (std::strcmp(value, "maximized") == 0)
+        return ShowCommand::Maximized;
+    if (std::strcmp(value, "minimized") == 0)
+        return ShowCommand::MinimizedNoActivate;
+    return ShowCommand::Normal;
+}
+
+std::unique_ptr<NativeWindow> GtkBackend::CreateWindow(WindowHost& host)
+{
+    return std::make_unique<GtkNativeWindow>(host);
+}
+
+int GtkBackend::ScreenPixelsPerInch() const
+{
+    // GDK takes the resolution from the Xft.dpi setting; it reports a negative value when
+    // nothing sets one, and the desktop's customary 96 applies then.
+    double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+    if (dpi <= 0) {
+        gint xftDpi = -1;  // in 1024ths of a pixel per inch
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xftDpi, nullptr);
+        dpi = xftDpi > 0 ? xftDpi / 1024.0 : 96.0;
+    }
+    return static_cast<int>(std::lround(dpi));
+}
+
+void GtkBackend::WaitForEvents(std::optional<std::uint64_t> due)
+{
+    GSource* timeout = nullptr;
+    if (due) {
+        const std::uint64_t now = TheMessageQueue().Now();
+        if (*due <= now) {
+            // A timer is already due: handle what GTK has waiting, without blocking.
+            g_main_context_iteration(nullptr, FALSE);
+            return;
+        }
+        const std::uint64_t wait = *due - now;
+        timeout = g_timeout_source_new(static_cast<guint>(wait > UINT_MAX ? UINT_MAX : wait));
+        g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(timeout, nullptr);
+    }
+    g_main_context_iteration(nullptr, TRUE);
+    if (timeout) {
+        g_source_destroy(timeout);
+        g_source_unref(timeout);
+    }
+}
+
+void GtkBackend::Wake() { g_main_context_wakeup(nullptr); }
+
+void GtkBackend::RunModalLoop(const std::function<bool()>& done)
+{
+    while (!done()) {
+        PumpMessages();
+        if (!done())
+            WaitForEvents(TheMessageQueue().NextTimerDue());
+    }
+}
+
+void GtkBackend::RunMessageBox(GtkWindow* parent, const MessageBoxRequest& request)
+{
+    GtkMessageBox box(parent, request);
+    box.Run(*this);
+}
+
+void GtkBackend::ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request)
+{
+    RunMessageBox(GtkNativeWindow::GtkWindowOf(owner), request);
+}
+
+bool GtkBackend::RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request)
+{
+    GtkOpenDialog dialog(GtkNativeWindow::GtkWindowOf(owner), request);
+    return dialog.Run(*this);
+}
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/forms/Backend.h"
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace corvane {
+
+// The window system of the program: GTK 3 on X11 (or Wayland, where the window manager's
+// own rules for placing windows apply). Every call but Wake is made on the GUI thread, the
+// one that made the backend.
+class GtkBackend : public Backend {
+public:
+    // Opens the display. Without one there is nothing to show an error in, so the process
+    // says why on standard error and ends with exit code 1.
+    GtkBackend();
+    ~GtkBackend() override;
+
+    // The show command that the text `value` names: "normal", "maximized" or "minimized"
+    // (minimised without taking the focus). Anything else, and no text at all, is Normal.
+    static ShowCommand ParseShowCommand(const char* value);
+
+    // Runs the program's messages and GTK's events until `done` holds: the loop of a modal box
+    // or dialog, in which timers and notices keep arriving. Returns at once if `done` holds.
+    void RunModalLoop(const std::function<bool()>& done);
+
+    // Shows a modal message box over `parent` (none: a free-standing box) and returns when
+    // it is answered.
+    void RunMessageBox(GtkWindow* parent, const MessageBoxRequest& request);
+
+    // Backend
+    std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override;
+    int ScreenPixelsPerInch() const override;
+    ShowCommand StartupShowCommand() const override { return showCommand_; }
+    void WaitForEvents(std::optional<std::uint64_t> due) override;
+    void Wake() override;
+    void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) override;
+    bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
+
+private:
+    ShowCommand showCommand_ = ShowCommand::Normal;
+};
+
+}  // namespace corvane

@@ -1,0 +1,50 @@
+#include "platform/backends/gtk/GtkInput.h"
+
+#include <gdk/gdk.h>
+
+#include "platform/system/Messages.h"
+
+namespace corvane {
+
+std::optional<std::uintptr_t> KeyCodeFromGdk(unsigned keyval)
+{
+    switch (keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return key::Left;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return key::Right;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return key::Up;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return key::Down;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space: return key::Space;
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab: return key::Tab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return key::Return;
+    case GDK_KEY_Escape: return key::Escape;
+    default: return std::nullopt;
+    }
+}
+
+std::uintptr_t ButtonsHeldFromGdk(unsigned state)
+{
+    std::uintptr_t held = 0;
+    if (state & GDK_BUTTON1_MASK)
+        held |= 1;
+    if (state & GDK_BUTTON2_MASK)
+        held |= 2;
+    if (state & GDK_BUTTON3_MASK)
+        held |= 4;
+    return held;
+}
+
+std::optional<std::uintptr_t> ButtonFromGdk(unsigned button)
+{
+    if (button >= 1 && button <= 3)
+        return button;
+    return std::nullopt;
+}
+
+}  // namespace corvane

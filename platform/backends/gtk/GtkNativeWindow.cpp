@@ -1,0 +1,327 @@
+#include "platform/backends/gtk/GtkNativeWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "platform/backends/gtk/GtkInput.h"
+#include "platform/backends/gtk/GtkUtf8.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Picture.h"
+#include "platform/system/MessageQueue.h"
+
+namespace corvane {
+
+namespace {
+
+// The frame last seen around any window of this process: the best guess for a new window's
+// frame, which the window manager makes only after the window is shown.
+struct {
+    int left = 0, right = 0, top = 0, bottom = 0;
+} lastFrame;
+
+// An error must not unwind through GTK's C frames; a failed paint or resize is reported and
+// the window goes on (painting an error box from inside a paint would only repeat it).
+template <class F>
+void Guarded(const char* what, F&& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", what, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s failed\n", what);
+    }
+}
+
+std::intptr_t ClientPoint(double x, double y)
+{
+    return PackPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+}  // namespace
+
+struct GtkNativeWindow::Signals {
+    static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer self)
+    {
+        static_cast<GtkNativeWindow*>(self)->Draw(cr);
+        return TRUE;
+    }
+    static void SizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self)
+    {
+        static_cast<GtkNativeWindow*>(self)->Allocated(allocation->width, allocation->height);
+    }
+    static gboolean Button(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        auto* self = static_cast<GtkNativeWindow*>(data);
+        // A double or triple click also arrives as single presses, which are the ones taken.
+        if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+            return TRUE;
+        const auto button = ButtonFromGdk(event->button);
+        if (!button)
+            return FALSE;
+        if (self->enabled_)
+            self->Post(event->type == GDK_BUTTON_PRESS ? msg::MouseDown : msg::MouseUp, *button,
+                       ClientPoint(event->x, event->y));
+        return TRUE;
+    }
+    static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data)
+    {
+        // While a button is held, GTK's implicit grab keeps motion coming from outside the
+        // window too, with coordinates past the client area's edges.
+        auto* self = static_cast<GtkNativeWindow*>(data);
+        if (self->enabled_)
+            self->Post(msg::MouseMove, ButtonsHeldFromGdk(event->state), ClientPoint(event->x, event->y));
+        return TRUE;
+    }
+    static gboolean Key(GtkWidget*, GdkEventKey* event, gpointer data)
+    {
+        auto* self = static_cast<GtkNativeWindow*>(data);
+        const auto code = KeyCodeFromGdk(event->keyval);
+        if (!code)
+            return FALSE;
+        if (self->enabled_)
+            self->Post(event->type == GDK_KEY_PRESS ? msg::KeyDown : msg::KeyUp, *code, 0);
+        return TRUE;
+    }
+    static gboolean Delete(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        // The form decides whether to close; a disabled window (a modal box is up) stays.
+        auto* self = static_cast<GtkNativeWindow*>(data);
+        if (self->enabled_)
+            self->Post(msg::Close, 0, 0);
+        return TRUE;
+    }
+    static gboolean Configure(GtkWidget*, GdkEvent*, gpointer self)
+    {
+        static_cast<GtkNativeWindow*>(self)->FrameMayHaveChanged();
+        return FALSE;
+    }
+    static gboolean Property(GtkWidget*, GdkEventProperty* event, gpointer self)
+    {
+        if (event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
+            static_cast<GtkNativeWindow*>(self)->FrameMayHaveChanged();
+        return FALSE;
+    }
+    static gboolean WindowState(GtkWidget*, GdkEventWindowState* event, gpointer self)
+    {
+        static_cast<GtkNativeWindow*>(self)->StateChanged(event->new_window_state);
+        return FALSE;
+    }
+    static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
+    {
+        // Only the first showing of a window started minimised is kept from taking the focus.
+        auto* self = static_cast<GtkNativeWindow*>(data);
+        gtk_window_set_focus_on_map(GTK_WINDOW(self->window_), TRUE);
+        self->FrameMayHaveChanged();
+        return FALSE;
+    }
+};
+
+GtkNativeWindow::GtkNativeWindow(WindowHost& host) : host_(host)
+{
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
+    gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_NORTH_WEST);
+    gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_PROPERTY_CHANGE_MASK |
+                                       GDK_STRUCTURE_MASK);
+    area_ = gtk_drawing_area_new();
+    gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    gtk_container_add(GTK_CONTAINER(window_), area_);
+    gtk_widget_show(area_);
+    ConnectSignals();
+}
+
+GtkNativeWindow::~GtkNativeWindow()
+{
+    g_signal_handlers_disconnect_by_data(area_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+}
+
+void GtkNativeWindow::ConnectSignals()
+{
+    g_signal_connect(area_, "draw", G_CALLBACK(Signals::Draw), this);
+    g_signal_connect(area_, "size-allocate", G_CALLBACK(Signals::SizeAllocate), this);
+    g_signal_connect(area_, "button-press-event", G_CALLBACK(Signals::Button), this);
+    g_signal_connect(area_, "button-release-event", G_CALLBACK(Signals::Button), this);
+    g_signal_connect(area_, "motion-notify-event", G_CALLBACK(Signals::Motion), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(Signals::Key), this);
+    g_signal_connect(window_, "key-release-event", G_CALLBACK(Signals::Key), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::Delete), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(Signals::Configure), this);
+    g_signal_connect(window_, "property-notify-event", G_CALLBACK(Signals::Property), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(Signals::WindowState), this);
+    g_signal_connect(window_, "map-event", G_CALLBACK(Signals::Map), this);
+}
+
+GtkWindow* GtkNativeWindow::GtkWindowOf(NativeWindow* window)
+{
+    auto* native = dynamic_cast<GtkNativeWindow*>(window);
+    return native ? GTK_WINDOW(native->window_) : nullptr;
+}
+
+void GtkNativeWindow::SetCaption(const std::string& caption)
+{
+    gtk_window_set_title(GTK_WINDOW(window_), ValidUtf8(caption).c_str());
+}
+
+void GtkNativeWindow::SetIcon(const TPicture& icon)
+{
+    if (icon.IsEmpty()) {
+        gtk_window_set_icon(GTK_WINDOW(window_), nullptr);
+        return;
+    }
+    // The encoded bytes keep the icon's own format, which gdk-pixbuf reads as it stands; a
+    // picture made without them hands over its pixels instead.
+    GdkPixbuf* pixbuf = nullptr;
+    const auto bytes = icon.Encoded();
+    if (!bytes.empty()) {
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+        if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
+            gdk_pixbuf_loader_close(loader, nullptr)) {
+            if (GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader))
+                pixbuf = GDK_PIXBUF(g_object_ref(decoded));
+        } else {
+            gdk_pixbuf_loader_close(loader, nullptr);
+        }
+        g_object_unref(loader);
+    }
+    if (!pixbuf)
+        pixbuf = gdk_pixbuf_get_from_surface(icon.Surface(), 0, 0, icon.Width(), icon.Height());
+    if (pixbuf) {
+        gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+        g_object_unref(pixbuf);
+    }
+}
+
+void GtkNativeWindow::SetBounds(int left, int top, int width, int height)
+{
+    outer_ = TRect::FromSize(left, top, width, height);
+    if (!gtk_widget_get_mapped(window_))
+        extents_ = {lastFrame.left, lastFrame.right, lastFrame.top, lastFrame.bottom};
+    outerPending_ = true;
+    ApplyOuterSize();
+}
+
+void GtkNativeWindow::ApplyOuterSize()
+{
+    const int width = std::max(1, outer_.Width() - extents_.left - extents_.right);
+    const int height = std::max(1, outer_.Height() - extents_.top - extents_.bottom);
+    // With north-west gravity the window manager puts the frame's top-left corner here.
+    gtk_window_move(GTK_WINDOW(window_), outer_.left, outer_.top);
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+    if (!gtk_widget_get_realized(area_))
+        clientSize_ = {width, height};
+}
+
+bool GtkNativeWindow::ReadFrameExtents(Extents& out) const
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    if (!gdkWindow)
+        return false;
+    GdkAtom type = GDK_NONE;
+    gint format = 0;
+    gint length = 0;
+    guchar* data = nullptr;
+    if (!gdk_property_get(gdkWindow, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                          gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data))
+        return false;
+    // GDK hands 32-bit items over as longs.
+    const bool complete = format == 32 && static_cast<std::size_t>(length) >= 4 * sizeof(long);
+    if (complete) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        out = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+               static_cast<int>(values[3])};
+    }
+    g_free(data);
+    return complete;
+}
+
+void GtkNativeWindow::FrameMayHaveChanged()
+{
+    Extents frame;
+    if (!ReadFrameExtents(frame))
+        return;
+    extents_ = frame;
+    lastFrame = {frame.left, frame.right, frame.top, frame.bottom};
+    // A maximised window's size is the window manager's; the asked-for size waits until the
+    // window is restored.
+    if (outerPending_ && !maximized_) {
+        outerPending_ = false;
+        ApplyOuterSize();
+    }
+}
+
+void GtkNativeWindow::StateChanged(unsigned newState)
+{
+    maximized_ = (newState & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+    FrameMayHaveChanged();
+}
+
+void GtkNativeWindow::Show(ShowCommand command)
+{
+    GtkWindow* window = GTK_WINDOW(window_);
+    const bool shown = gtk_widget_get_visible(window_);
+    switch (command) {
+    case ShowCommand::Normal:
+        if (shown)
+            gtk_window_unmaximize(window);
+        break;
+    case ShowCommand::Maximized: gtk_window_maximize(window); break;
+    case ShowCommand::MinimizedNoActivate:
+        if (!shown)
+            gtk_window_set_focus_on_map(window, FALSE);
+        gtk_window_iconify(window);
+        break;
+    }
+    if (!shown)
+        gtk_widget_show(window_);
+    else if (command != ShowCommand::MinimizedNoActivate)
+        gtk_window_present(window);
+}
+
+void GtkNativeWindow::Hide() { gtk_widget_hide(window_); }
+
+void GtkNativeWindow::Invalidate(const TRect& rect)
+{
+    const TRect area = rect.Intersect({0, 0, clientSize_.x, clientSize_.y});
+    if (!area.IsEmpty())
+        gtk_widget_queue_draw_area(area_, area.left, area.top, area.Width(), area.Height());
+}
+
+void GtkNativeWindow::Activate() { gtk_window_present(GTK_WINDOW(window_)); }
+
+bool GtkNativeWindow::IsActive() const { return gtk_window_is_active(GTK_WINDOW(window_)); }
+
+void GtkNativeWindow::Draw(cairo_t* cr)
+{
+    GdkRectangle clip;
+    if (!gdk_cairo_get_clip_rectangle(cr, &clip))
+        return;
+    Guarded("Painting the window", [&] {
+        const TBitmap& image = host_.PaintClient(TRect::FromSize(clip.x, clip.y, clip.width, clip.height));
+        cairo_set_source_surface(cr, image.Surface(), 0, 0);
+        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+        cairo_fill(cr);
+    });
+}
+
+void GtkNativeWindow::Allocated(int width, int height)
+{
+    if (width == clientSize_.x && height == clientSize_.y)
+        return;
+    clientSize_ = {width, height};
+    Guarded("Resizing the window", [&] { host_.ClientResized(width, height); });
+}
+
+void GtkNativeWindow::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) const
+{
+    PostMessage(host_.Handle(), id, wParam, lParam);
+}
+
+}  // namespace corvane

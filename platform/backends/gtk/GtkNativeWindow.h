@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/forms/Backend.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _cairo cairo_t;
+
+namespace corvane {
+
+// A top-level GTK window (sizeable, with minimise and maximise boxes) whose client area is one
+// drawing area painted from the form's own image. Input is posted to the form's queue as
+// messages in client coordinates; the close box posts a close request and leaves the decision
+// to the form.
+//
+// The place and size the form asks for are the outer frame's. A window manager's frame is
+// known only once the window is managed, so until then the client area is sized from the last
+// frame seen in this process (none at first), and corrected as soon as the frame is known.
+class GtkNativeWindow : public NativeWindow {
+public:
+    explicit GtkNativeWindow(WindowHost& host);
+    ~GtkNativeWindow() override;
+
+    // The GTK window of `window`, a window of this backend; null for null.
+    static GtkWindow* GtkWindowOf(NativeWindow* window);
+
+    // NativeWindow
+    void SetCaption(const std::string& caption) override;
+    void SetIcon(const TPicture& icon) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void Show(ShowCommand command) override;
+    void Hide() override;
+    void Invalidate(const TRect& rect) override;
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    void Activate() override;
+    bool IsActive() const override;
+    TPoint ClientSize() const override { return clientSize_; }
+
+private:
+    struct Extents {
+        int left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const Extents&) const = default;
+    };
+
+    // Connects the GTK signals, each to a static trampoline that calls the member below.
+    void ConnectSignals();
+    void Draw(cairo_t* cr);
+    void Allocated(int width, int height);
+    void FrameMayHaveChanged();
+    void StateChanged(unsigned newState);
+    bool ReadFrameExtents(Extents& out) const;
+    // Sizes the client area so that the outer frame has the size last asked for.
+    void ApplyOuterSize();
+    void Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) const;
+
+    // The GTK signal handlers, which call the members above (defined with the window).
+    struct Signals;
+    friend struct Signals;
+
+    WindowHost& host_;
+    GtkWidget* window_ = nullptr;
+    GtkWidget* area_ = nullptr;
+    TRect outer_;                 // the outer frame last asked for, in screen pixels
+    Extents extents_;             // the frame around the client area, as last known
+    bool outerPending_ = false;   // the client size still needs the real frame's correction
+    bool enabled_ = true;
+    bool maximized_ = false;
+    TPoint clientSize_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,262 @@
+# Sourced by every end-to-end script. It gives the script a private X display of its own
+# (Xvfb at the layout's density, 120 pixels per inch, with the matching Xft.dpi resource),
+# openbox as the window manager, and helpers that wait for, read and drive windows as a person
+# would. Each program runs under a dbus session of its own, so nothing GTK starts outlives it.
+# Every step has a time-out, and a trap ends everything the script started, then checks that
+# nothing of it is left running.
+
+set -euo pipefail
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}   # seconds any one step may take
+E2E_DIR=""
+E2E_PIDS=()                      # the display server and the window manager
+declare -A E2E_LAUNCHED=()       # name -> pid of a program's dbus-run-session (and session id)
+
+e2e_log() { echo "-- $*" >&2; }
+
+e2e_fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# e2e_until DESCRIPTION COMMAND...: runs COMMAND every tenth of a second until it succeeds;
+# fails the script with DESCRIPTION after E2E_TIMEOUT seconds.
+e2e_until()
+{
+    local what=$1
+    shift
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for $what"
+        sleep 0.1
+    done
+}
+
+_e2e_alive() { kill -0 "$1" 2>/dev/null; }
+
+_e2e_cleanup()
+{
+    local status=$?
+    set +e
+    local name pid left=()
+    for name in "${!E2E_LAUNCHED[@]}"; do
+        kill -TERM -- "-${E2E_LAUNCHED[$name]}" 2>/dev/null
+    done
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${E2E_PIDS[$i]}" 2>/dev/null
+    done
+    local deadline=$((SECONDS + 5))
+    for pid in "${E2E_PIDS[@]}" "${E2E_LAUNCHED[@]}"; do
+        while _e2e_alive "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+        if _e2e_alive "$pid"; then
+            left+=("$pid")
+            kill -KILL "$pid" 2>/dev/null
+        fi
+        wait "$pid" 2>/dev/null
+    done
+    for name in "${!E2E_LAUNCHED[@]}"; do
+        pid=${E2E_LAUNCHED[$name]}
+        while pgrep -s "$pid" >/dev/null 2>&1 && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+        if pgrep -s "$pid" >/dev/null 2>&1; then
+            left+=("session $pid: $(pgrep -s "$pid" | tr '\n' ' ')")
+            kill -KILL -- "-$pid" 2>/dev/null
+        fi
+    done
+    if [ ${#left[@]} -gt 0 ]; then
+        echo "FAIL: left running after the test: ${left[*]}" >&2
+        status=1
+    fi
+    if [ -n "$E2E_DIR" ]; then
+        if [ "$status" -ne 0 ]; then
+            for f in "$E2E_DIR"/*.out "$E2E_DIR"/*.err; do
+                [ -s "$f" ] && { echo "== $(basename "$f")"; tail -n 40 "$f"; } >&2
+            done
+        fi
+        rm -rf "$E2E_DIR"
+    fi
+    exit "$status"
+}
+
+# e2e_start: makes the scratch folder, starts Xvfb on a free display (Xvfb picks the number
+# itself and reports it), sets Xft.dpi, starts openbox and waits until it manages the screen.
+e2e_start()
+{
+    trap _e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    E2E_DIR=$(mktemp -d -t corvane-e2e.XXXXXX)
+    # A home of its own, so neither GTK nor openbox reads or writes the user's settings.
+    export HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" XDG_DATA_HOME="$E2E_DIR/home/.local/share"
+    export XDG_CACHE_HOME="$E2E_DIR/home/.cache" XDG_RUNTIME_DIR="$E2E_DIR/run"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp 3>"$E2E_DIR/display" \
+        >"$E2E_DIR/xvfb.out" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
+    export DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
+    e2e_until "display $DISPLAY to answer" xdpyinfo
+    echo "Xft.dpi: 120" | timeout "$E2E_TIMEOUT" xrdb -nocpp -merge -
+
+    openbox --sm-disable >"$E2E_DIR/openbox.out" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_until "openbox to manage the screen" _e2e_wm_running
+    e2e_log "display $DISPLAY with openbox"
+}
+
+_e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,
+# with the accessibility bridge off and GSettings in memory; its output goes to NAME.out and
+# NAME.err in the scratch folder. Prefix COMMAND with "env VAR=value" to set its environment.
+e2e_launch()
+{
+    local name=$1
+    shift
+    # Without job control a background job leads no process group, so setsid makes the new
+    # session in place and $! is its id.
+    setsid dbus-run-session -- env NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$@" \
+        >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" </dev/null &
+    local pid=$!
+    E2E_LAUNCHED[$name]=$pid
+    e2e_until "$name to start a session" _e2e_session_is "$pid"
+}
+
+_e2e_session_is() { [ "$(ps -o sid= -p "$1" | tr -d ' ')" = "$1" ]; }
+
+# e2e_output NAME: the scratch file that holds NAME's standard output.
+e2e_output() { echo "$E2E_DIR/$1.out"; }
+
+# e2e_wait_line NAME REGEX: waits until NAME has printed a line matching REGEX (grep -E).
+e2e_wait_line() { e2e_until "$1 to print \"$2\"" grep -Eq -- "$2" "$E2E_DIR/$1.out"; }
+
+# e2e_wait_exit NAME: waits until NAME ends and sets E2E_STATUS to its exit status; then checks
+# that nothing it started (a bus daemon, an accessibility bus, a settings service) is left.
+E2E_STATUS=""
+e2e_wait_exit()
+{
+    local name=$1 pid=${E2E_LAUNCHED[$1]}
+    e2e_until "$name to exit" _e2e_gone "$pid"
+    E2E_STATUS=0
+    wait "$pid" || E2E_STATUS=$?
+    e2e_until "the processes of $name's session to end" _e2e_session_empty "$pid"
+    unset "E2E_LAUNCHED[$name]"
+}
+
+_e2e_gone() { ! _e2e_alive "$1" || [ "$(ps -o stat= -p "$1")" = Z ]; }
+_e2e_session_empty() { ! pgrep -s "$1"; }
+
+# e2e_wait_window TITLE: waits for a window with exactly that title and prints its id (the
+# first one when several match).
+e2e_wait_window()
+{
+    local pattern
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+    timeout "$E2E_TIMEOUT" xdotool search --sync --name "$pattern" | head -n 1 ||
+        e2e_fail "no window titled \"$1\""
+}
+
+# e2e_windows TITLE: the ids of every window with exactly that title, one a line.
+e2e_windows()
+{
+    local pattern
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+    timeout "$E2E_TIMEOUT" xdotool search --name "$pattern" || true
+}
+
+# e2e_title WINDOW: the window's title, from _NET_WM_NAME or else WM_NAME.
+e2e_title()
+{
+    local line
+    line=$(timeout "$E2E_TIMEOUT" xprop -id "$1" _NET_WM_NAME)
+    case $line in *"not found"*) line=$(timeout "$E2E_TIMEOUT" xprop -id "$1" WM_NAME) ;; esac
+    printf '%s\n' "$line" | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
+}
+
+# e2e_frame WINDOW: the window manager's frame around WINDOW as "X Y WIDTH HEIGHT" (xwininfo on
+# the frame; xdotool getwindowgeometry would count openbox's frame twice).
+e2e_frame()
+{
+    local window=$1 root parent
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    for _ in 1 2 3 4 5 6 7 8; do
+        parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')
+        [ "$parent" = "$root" ] && break
+        window=$parent
+    done
+    xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# e2e_client WINDOW: the client area itself as "X Y WIDTH HEIGHT" in screen pixels.
+e2e_client()
+{
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# e2e_net_wm_state WINDOW: the _NET_WM_STATE atoms, one a line.
+e2e_net_wm_state() { xprop -id "$1" _NET_WM_STATE | sed -n 's/^.*= //p' | tr ',' '\n' | tr -d ' '; }
+
+# e2e_wm_state WINDOW: Normal, Iconic or Withdrawn, from WM_STATE.
+e2e_wm_state() { xprop -id "$1" WM_STATE | awk '/window state:/ {print $3}'; }
+
+# e2e_icon_sizes WINDOW: each image of _NET_WM_ICON as "WIDTHxHEIGHT", one a line; none if unset.
+e2e_icon_sizes() { xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p'; }
+
+# e2e_transient_for WINDOW: the id of the window WINDOW is transient for, in xprop's form.
+e2e_transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+
+# e2e_focus_window: the id of the window with the keyboard focus, as a decimal number. (Read
+# from the X server: openbox leaves _NET_ACTIVE_WINDOW naming a window that has gone, and the
+# server hands a new program's windows the ids of an old one's.)
+e2e_focus_window() { timeout "$E2E_TIMEOUT" xdotool getwindowfocus; }
+
+# e2e_screenshot FILE [X Y WIDTH HEIGHT]: the screen, or that part of it, as a PNG.
+e2e_screenshot()
+{
+    local file=$1
+    timeout "$E2E_TIMEOUT" import -window root "$file.full.png"
+    if [ $# -ge 5 ]; then
+        timeout "$E2E_TIMEOUT" convert "$file.full.png" -crop "${4}x${5}+${2}+${3}" +repage "$file"
+        rm -f "$file.full.png"
+    else
+        mv "$file.full.png" "$file"
+    fi
+}
+
+# e2e_pixel FILE X Y: the colour at (X, Y) as "R,G,B" in 0..255.
+e2e_pixel()
+{
+    timeout "$E2E_TIMEOUT" convert "$1" -format \
+        "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# e2e_activate WINDOW: raises and focuses WINDOW (restoring it when minimised).
+e2e_activate() { timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1"; }
+
+# e2e_click WINDOW X Y [BUTTON]: a click at client coordinates of WINDOW.
+e2e_click() { timeout "$E2E_TIMEOUT" xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"; }
+
+# e2e_keys KEY...: presses keys (xdotool names) as typed on the keyboard, into the focused window.
+e2e_keys() { timeout "$E2E_TIMEOUT" xdotool key --delay 30 "$@"; }
+
+# e2e_type TEXT: types TEXT into the focused window.
+e2e_type() { timeout "$E2E_TIMEOUT" xdotool type --delay 20 -- "$1"; }
+
+# e2e_close_by_wm WINDOW: closes WINDOW the way a person does, with the window manager's
+# alt+F4 (openbox's default binding), after focusing it.
+e2e_close_by_wm()
+{
+    e2e_activate "$1"
+    e2e_keys alt+F4
+}
+
+# e2e_expect WHAT ACTUAL EXPECTED: fails unless ACTUAL equals EXPECTED.
+e2e_expect()
+{
+    [ "$2" = "$3" ] || e2e_fail "$1: got \"$2\", expected \"$3\""
+    e2e_log "$1: $2"
+}

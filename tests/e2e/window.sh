@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The main window as the window manager sees it, once for each way of starting: its title, its
+# outer frame at the stored place and size, its 48 x 48 icon, the show variable's effect, and
+# closing it with the window manager's close ending the process with exit code 0 and leaving
+# nothing running.
+#
+# Usage: window.sh PROGRAM [ARGS...]
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+[ $# -ge 1 ] || e2e_fail "usage: window.sh PROGRAM [ARGS...]"
+
+readonly TITLE="Corvane Media Player"
+readonly FRAME="239 115 406 125"
+
+# How it is started (the CORVANE_SHOW value; "-" for unset) and what the window manager must
+# show for it.
+cases=(
+    "-          normal"
+    "normal     normal"
+    "maximized  maximized"
+    "minimized  iconic"
+    "sideways   normal"
+)
+
+has_state() { e2e_net_wm_state "$1" | grep -qx "$2"; }
+frame_is() { [ "$(e2e_frame "$1")" = "$2" ]; }
+wm_state_is() { [ "$(e2e_wm_state "$1")" = "$2" ]; }
+focus_is() { [ "$(e2e_focus_window)" = "$1" ]; }
+icon_set() { [ -n "$(e2e_icon_sizes "$1")" ]; }
+maximized() { has_state "$1" _NET_WM_STATE_MAXIMIZED_VERT && has_state "$1" _NET_WM_STATE_MAXIMIZED_HORZ; }
+
+e2e_start
+for entry in "${cases[@]}"; do
+    read -r show expected <<<"$entry"
+    e2e_log "CORVANE_SHOW=$show"
+    if [ "$show" = - ]; then
+        e2e_launch app env -u CORVANE_SHOW "$@"
+    else
+        e2e_launch app env CORVANE_SHOW="$show" "$@"
+    fi
+    window=$(e2e_wait_window "$TITLE")
+    e2e_expect "title" "$(e2e_title "$window")" "$TITLE"
+    e2e_until "the icon to be set" icon_set "$window"
+    e2e_expect "icon" "$(e2e_icon_sizes "$window" | tr '\n' ' ')" "48x48 "
+
+    case $expected in
+    normal)
+        e2e_until "the frame at $FRAME" frame_is "$window" "$FRAME"
+        e2e_expect "WM_STATE" "$(e2e_wm_state "$window")" Normal
+        maximized "$window" && e2e_fail "a normally shown window is maximised"
+        e2e_until "the window to have the focus" focus_is "$window"
+        ;;
+    maximized)
+        e2e_until "the window to be maximised" maximized "$window"
+        e2e_expect "WM_STATE" "$(e2e_wm_state "$window")" Normal
+        ;;
+    iconic)
+        e2e_until "the window to be minimised" wm_state_is "$window" Iconic
+        ! focus_is "$window" || e2e_fail "a window started minimised took the focus"
+        # Restored, it has the stored frame all the same.
+        e2e_activate "$window"
+        e2e_until "the restored frame at $FRAME" frame_is "$window" "$FRAME"
+        ;;
+    esac
+
+    e2e_close_by_wm "$window"
+    e2e_wait_exit app
+    e2e_expect "exit status" "$E2E_STATUS" 0
+done
+echo "window: all cases passed"
