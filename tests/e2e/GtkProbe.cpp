@@ -1,8 +1,8 @@
 // A small program on the GTK backend for the end-to-end scripts: one form, shaped like the
 // player's main window, that reports on standard output what reached it, one line an event.
 //
-//   corvane_gtk_probe window           shows the window; reports the density and first paint
-//   corvane_gtk_probe input            as window, and reports every mouse and key message
+//   corvane_gtk_probe window           shows the window; reports the density, the first paint
+//                                      and every mouse and key message
 //   corvane_gtk_probe box              as window, then shows an error box while a timer ticks
 //   corvane_gtk_probe dialog DIR N     as window, then runs the open-file dialog in DIR with
 //                                      filter N preselected, taking only existing files
@@ -100,15 +100,13 @@ public:
         case msg::MouseDown:
         case msg::MouseUp:
         case msg::MouseMove:
-            if (mode == "input")
-                Report(std::string(message.id == msg::MouseDown ? "down " : message.id == msg::MouseUp ? "up " : "move ") +
-                       std::to_string(message.wParam) + " " + std::to_string(PointX(message.lParam)) + " " +
-                       std::to_string(PointY(message.lParam)));
+            Report(std::string(message.id == msg::MouseDown ? "down " : message.id == msg::MouseUp ? "up " : "move ") +
+                   std::to_string(message.wParam) + " " + std::to_string(PointX(message.lParam)) + " " +
+                   std::to_string(PointY(message.lParam)));
             break;
         case msg::KeyDown:
         case msg::KeyUp:
-            if (mode == "input")
-                Report(std::string(message.id == msg::KeyDown ? "keydown " : "keyup ") + std::to_string(message.wParam));
+            Report(std::string(message.id == msg::KeyDown ? "keydown " : "keyup ") + std::to_string(message.wParam));
             break;
         case msg::Close: Report("close"); break;
         default: break;

@@ -79,7 +79,7 @@ _e2e_cleanup()
 }
 
 # e2e_start: makes the scratch folder, starts Xvfb on a free display (Xvfb picks the number
-# itself and reports it), sets Xft.dpi, starts openbox and waits until it manages the screen.
+# itself and reports it), starts openbox, waits until it manages the screen, and sets Xft.dpi.
 e2e_start()
 {
     trap _e2e_cleanup EXIT
@@ -98,14 +98,18 @@ e2e_start()
     e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
     export DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
     e2e_until "display $DISPLAY to answer" xdpyinfo
-    echo "Xft.dpi: 120" | timeout "$E2E_TIMEOUT" xrdb -nocpp -merge -
 
     openbox --sm-disable >"$E2E_DIR/openbox.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "openbox to manage the screen" _e2e_wm_running
+    # Only now: the server resets, and forgets its resources, whenever its last client leaves,
+    # and openbox is the client that stays.
+    echo "Xft.dpi: 120" | timeout "$E2E_TIMEOUT" xrdb -nocpp -merge -
+    e2e_until "the Xft.dpi resource" _e2e_has_dpi
     e2e_log "display $DISPLAY with openbox"
 }
 
+_e2e_has_dpi() { xrdb -query | grep -q '^Xft.dpi:[[:space:]]*120$'; }
 _e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,
@@ -148,22 +152,27 @@ e2e_wait_exit()
 _e2e_gone() { ! _e2e_alive "$1" || [ "$(ps -o stat= -p "$1")" = Z ]; }
 _e2e_session_empty() { ! pgrep -s "$1"; }
 
-# e2e_wait_window TITLE: waits for a window with exactly that title and prints its id (the
+# e2e_windows TITLE: the ids of the managed windows titled exactly TITLE, one a line. (xdotool
+# matches names in any letter case, and GTK gives its hidden group leader window the
+# program's name; neither counts.)
+e2e_windows()
+{
+    local pattern id
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+    for id in $(timeout "$E2E_TIMEOUT" xdotool search --name "$pattern" 2>/dev/null); do
+        [ "$(e2e_title "$id")" = "$1" ] && [ -n "$(e2e_wm_state "$id")" ] && echo "$id"
+    done
+    return 0
+}
+
+_e2e_window_exists() { [ -n "$(e2e_windows "$1")" ]; }
+
+# e2e_wait_window TITLE: waits for a managed window titled exactly TITLE and prints its id (the
 # first one when several match).
 e2e_wait_window()
 {
-    local pattern
-    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
-    timeout "$E2E_TIMEOUT" xdotool search --sync --name "$pattern" | head -n 1 ||
-        e2e_fail "no window titled \"$1\""
-}
-
-# e2e_windows TITLE: the ids of every window with exactly that title, one a line.
-e2e_windows()
-{
-    local pattern
-    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
-    timeout "$E2E_TIMEOUT" xdotool search --name "$pattern" || true
+    e2e_until "a window titled \"$1\"" _e2e_window_exists "$1"
+    e2e_windows "$1" | head -n 1
 }
 
 # e2e_title WINDOW: the window's title, from _NET_WM_NAME or else WM_NAME.
