@@ -71,7 +71,7 @@ SequencerDevice::SequencerDevice(MidiSequence sequence, fluid_synth_t* synth)
 SequencerDevice::~SequencerDevice()
 {
     Close();
-    fluid_synth_all_sounds_off(synth_, -1);
+    Synthesizer::Instance().SoundsOff();
     Synthesizer::Instance().Release();
 }
 
@@ -84,9 +84,7 @@ std::size_t SequencerDevice::Render(float* out, std::size_t frames) noexcept
             Send(events[next_++]);
         const std::uint64_t until = next_ < events.size() ? events[next_].time : kMaxU64;
         const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, until - rendered_));
-        // Interleaved stereo: left at even floats, right at odd ones.
-        fluid_synth_write_float(synth_, static_cast<int>(chunk), out, static_cast<int>(2 * done), 2, out,
-                                static_cast<int>(2 * done + 1), 2);
+        Synthesizer::Instance().Write(out, done, chunk);
         done += chunk;
         rendered_ += chunk;
     }
@@ -134,13 +132,13 @@ void SequencerDevice::Silence() noexcept
 {
     // Every voice ends at once, held notes and sustained ones alike, so nothing hangs over a pause
     // or a stop; the channels keep their programs and controllers for the play that follows.
-    fluid_synth_all_sounds_off(synth_, -1);
+    Synthesizer::Instance().SoundsOff();
 }
 
 MCIERROR SequencerDevice::Rewind()
 {
     // Back to the power-on state: programs, controllers and pitch bend as at the first play.
-    fluid_synth_system_reset(synth_);
+    Synthesizer::Instance().Reset();
     next_ = 0;
     rendered_ = 0;
     return 0;

@@ -88,7 +88,7 @@ MCIERROR Synthesizer::Acquire()
     if (path != loadedPath_)
         if (const MCIERROR error = LoadSoundFont(path); error != 0)
             return error;
-    fluid_synth_system_reset(synth_);
+    Reset();
     inUse_ = true;
     return 0;
 }
@@ -115,6 +115,51 @@ void Synthesizer::Release()
 {
     std::lock_guard lock(mutex_);
     inUse_ = false;
+}
+
+void Synthesizer::Write(float* out, std::size_t offset, std::size_t frames) noexcept
+{
+    // Interleaved stereo: left at even floats, right at odd ones.
+    fluid_synth_write_float(synth_, static_cast<int>(frames), out, static_cast<int>(2 * offset), 2, out,
+                            static_cast<int>(2 * offset + 1), 2);
+    blockPhase_ = (blockPhase_ + frames) % kBlockFrames;
+}
+
+void Synthesizer::SoundsOff() noexcept
+{
+    fluid_synth_all_sounds_off(synth_, -1);
+    DropComputedAhead();
+}
+
+void Synthesizer::Reset() noexcept
+{
+    // The voices are ended (and their last fade computed) before the reset; the other order leaves
+    // work for both, since a system reset sends voices into their release instead of ending them.
+    SoundsOff();
+    fluid_synth_system_reset(synth_);
+    // The system reset clears the reverb's delay lines but not the rest of its state, which after
+    // a loud passage colours the next few seconds by a few percent: a play from the start would not
+    // sound like the first one. Setting the sample rate builds the reverb and chorus anew. The call
+    // is marked deprecated because it is not real-time safe; here the output is held, so no audio
+    // thread renders meanwhile, which is the condition it needs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    fluid_synth_set_sample_rate(synth_, static_cast<float>(kRate));
+#pragma GCC diagnostic pop
+    DropComputedAhead();
+}
+
+void Synthesizer::DropComputedAhead() noexcept
+{
+    // FluidSynth computes sound in blocks of 64 frames and hands out the rest of a block on the
+    // next call, so a change is heard from the next block on, and ended voices fade out over that
+    // block. Dropping the rest of the current block and one block more means nothing of the old
+    // voices is heard, and frame 0 of the next play starts a block, so the same file renders the
+    // same samples every time.
+    float scratch[2 * kBlockFrames];
+    if (blockPhase_ != 0)
+        Write(scratch, 0, kBlockFrames - blockPhase_);
+    Write(scratch, 0, kBlockFrames);
 }
 
 }  // namespace corvane

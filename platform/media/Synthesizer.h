@@ -11,6 +11,7 @@
 //   3. the first *.sf2 file in /usr/share/sounds/sf2, then in /usr/share/soundfonts.
 // Every open looks again, so a change of CORVANE_SOUNDFONT takes effect at the next open.
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -24,6 +25,8 @@ class Synthesizer {
 public:
     // The output rate the synth renders at.
     static constexpr int kRate = 44100;
+    // FluidSynth's block: it computes this many frames at a time.
+    static constexpr std::size_t kBlockFrames = 64;
 
     static Synthesizer& Instance();
     Synthesizer(const Synthesizer&) = delete;
@@ -38,16 +41,27 @@ public:
     // The synth; valid between Acquire and Release.
     fluid_synth_t* Get() const { return synth_; }
 
+    // Renders `frames` interleaved stereo frames at out + 2 * offset. Called by the claimant only:
+    // on the audio thread while playing, on the GUI thread while the output is held.
+    void Write(float* out, std::size_t offset, std::size_t frames) noexcept;
+    // Ends every voice at once (held, sustained and releasing alike). Same callers as Write.
+    void SoundsOff() noexcept;
+    // Back to the power-on state (programs, controllers, pitch bend) with every voice ended.
+    // Same callers as Write.
+    void Reset() noexcept;
+
 private:
     Synthesizer() = default;
     ~Synthesizer() = default;  // the synth lives as long as the process
     MCIERROR LoadSoundFont(const std::string& path);
+    void DropComputedAhead() noexcept;
 
     std::mutex mutex_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     std::string loadedPath_;
     int soundFontId_ = -1;
+    std::size_t blockPhase_ = 0;  // frames handed out of the current 64-frame block
     bool inUse_ = false;
 };
 

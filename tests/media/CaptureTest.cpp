@@ -1,0 +1,202 @@
+// What comes out of the output, read back from SDL's disk driver: the samples must be the file's
+// own from the right position across every transport command, and a MIDI render must be the same
+// each time and silent while stopped.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MediaTestSupport.h"
+#include "tools/smf/SmfWriter.h"
+
+namespace corvane::test {
+namespace {
+
+// Two renders of one file in one process agree closely but not bit for bit: a FluidSynth voice's
+// first block depends a little on what its slot played before (about 0.2 % of the sound's energy
+// here). So renders are compared by the energy of their difference against the energy of the
+// sound: a note left sounding, a reverb tail carried over a seek, or sound moved by a block make
+// far more than the bound.
+constexpr double kRenderTolerance = 0.01;  // -40 dB
+
+double RelativeDifference(std::vector<float>::const_iterator a, std::vector<float>::const_iterator reference,
+                          std::size_t count)
+{
+    double difference = 0.0, energy = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double d = double(a[std::ptrdiff_t(i)]) - double(reference[std::ptrdiff_t(i)]);
+        difference += d * d;
+        energy += double(reference[std::ptrdiff_t(i)]) * double(reference[std::ptrdiff_t(i)]);
+    }
+    return energy == 0.0 ? difference : std::sqrt(difference / energy);
+}
+
+std::uint64_t FramesAt(std::uint32_t ms, std::uint64_t rate) { return std::uint64_t{ms} * rate / 1000; }
+
+// Plays on until the position has moved `ms` past `from`, and fails if it gets nowhere.
+void PlayPast(MCIDEVICEID id, std::uint32_t from, std::uint32_t ms)
+{
+    ASSERT_TRUE(WaitFor([&] { return Status(id, MCI_STATUS_POSITION) >= from + ms; })) << "no progress";
+}
+
+TEST(WaveCapture, SamplesFollowTheFileAcrossTransportCommands)
+{
+    TempDir dir;
+    // Paced at one millisecond per buffer (about 30 times faster than real time here) so that the
+    // test can catch the sound in the middle; the data has no silent frame, so the silence that the
+    // sink writes while the sound is held can be told apart and dropped.
+    CaptureSink sink(dir.File("out.raw"), "1");
+    const std::string path = dir.File("long.wav");
+    const int rate = 8000;
+    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 20 * rate,
+                          [](std::int64_t i, int) { return (i % 2 ? 1.0f : -1.0f) * (0.05f + 0.9f * float(i % 997) / 997); }));
+    int channels = 0;
+    const std::vector<float> file = DecodeWave(path, channels);
+    ASSERT_EQ(file.size(), std::size_t(20 * rate));
+
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
+    ASSERT_EQ(length, 20000u);
+
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    PlayPast(id, 0, 300);
+    ASSERT_EQ(Send(id, MCI_PAUSE), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PAUSE);
+    const std::uint32_t paused = Status(id, MCI_STATUS_POSITION);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), paused) << "the position moved while paused";
+
+    ASSERT_EQ(Send(id, MCI_RESUME), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    PlayPast(id, paused, 300);
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
+    EXPECT_GT(stopped, paused);
+
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);  // on from where it stopped
+    PlayPast(id, stopped, 300);
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    const std::uint32_t stoppedAgain = Status(id, MCI_STATUS_POSITION);
+    ASSERT_LT(stoppedAgain, length) << "the sound ran to its end before the test could stop it";
+
+    ASSERT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_START), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+
+    // Heard: the file from 0 to where the second stop came, then the whole file again.
+    const std::vector<float> heard = WithoutSilentFrames(sink.Read(), 1);
+    ASSERT_GT(heard.size(), file.size());
+    const std::size_t firstPart = heard.size() - file.size();
+    EXPECT_EQ(firstPart * 1000 / rate, stoppedAgain) << "the frames heard before the seek disagree with the position";
+    EXPECT_GE(firstPart, FramesAt(stoppedAgain, rate));
+    EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + std::ptrdiff_t(firstPart), file.begin()))
+        << "pause, resume, stop or play again lost or repeated frames";
+    EXPECT_TRUE(std::equal(heard.begin() + std::ptrdiff_t(firstPart), heard.end(), file.begin()))
+        << "the play after seeking to the start is not the file";
+}
+
+// A short tune: a melody on a piano and a bass line, with a tempo change, long enough to stop in.
+smf::Bytes Tune()
+{
+    smf::File f;
+    f.division = 240;
+    smf::Track conductor;
+    conductor.Tempo(0, 400000).Tempo(960, 300000).End(0);
+    smf::Track melody(true);
+    melody.Program(0, 0, 0).Controller(0, 0, 64, 127);  // sustain pedal down: notes must still stop
+    const int notes[] = {60, 64, 67, 72, 71, 67, 64, 62, 60, 64, 67, 72};
+    for (int key : notes)
+        melody.NoteOn(0, 0, key, 100).NoteOn(240, 0, key, 0);
+    melody.End(0);
+    smf::Track bass(true);
+    bass.Program(0, 1, 33);
+    for (int key : {36, 43, 41, 36})
+        bass.NoteOn(0, 1, key, 110).NoteOff(720, 1, key);
+    bass.End(0);
+    f.tracks = {conductor, melody, bass};
+    return f.Smf();
+}
+
+// The output asks for 1024 frames per callback at 44.1 kHz, and the sink writes each buffer whole:
+// a play starts on a buffer's first frame, a stop falls between buffers, and the silence written
+// while nothing plays comes in whole buffers.
+constexpr std::size_t kBlockFrames = 1024;
+// Tune(): 960 ticks at 0.4 s a quarter, then 1920 at 0.3 s, at 240 ticks a quarter: 4.0 s.
+constexpr std::size_t kTuneFrames = 4 * 44100;
+
+// The captured stereo frames without the buffers that are wholly silent.
+std::vector<float> WithoutSilentBlocks(const std::vector<float>& samples)
+{
+    std::vector<float> kept;
+    const std::size_t width = 2 * kBlockFrames;
+    for (std::size_t i = 0; i + width <= samples.size(); i += width)
+        if (std::any_of(samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(i + width),
+                        [](float s) { return s != 0.0f; }))
+            kept.insert(kept.end(), samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(i + width));
+    return kept;
+}
+
+std::vector<float> RenderWhole(const std::string& midi, const std::string& capture)
+{
+    CaptureSink sink(capture);
+    MCIDEVICEID id = 0;
+    EXPECT_EQ(OpenFile(midi, id), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 4000u);
+    EXPECT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
+    EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
+    std::vector<float> heard = WithoutSilentBlocks(sink.Read());
+    EXPECT_EQ(heard.size(), 2 * (kTuneFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames);
+    EXPECT_TRUE(std::all_of(heard.begin() + std::ptrdiff_t(std::min(heard.size(), 2 * kTuneFrames)), heard.end(),
+                            [](float s) { return s == 0.0f; }))
+        << "sound after the end of the tune";
+    heard.resize(std::min(heard.size(), 2 * kTuneFrames));
+    return heard;
+}
+
+TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
+{
+    TempDir dir;
+    const std::string midi = dir.File("tune.mid");
+    ASSERT_TRUE(WriteBytes(midi, Tune()));
+
+    const std::vector<float> first = RenderWhole(midi, dir.File("first.raw"));
+    const std::vector<float> second = RenderWhole(midi, dir.File("second.raw"));
+    ASSERT_EQ(first.size(), 2 * kTuneFrames);
+    ASSERT_EQ(second.size(), 2 * kTuneFrames);
+    EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.05f) << "the tune made almost no sound";
+    EXPECT_LT(RelativeDifference(first.begin(), second.begin(), first.size()), kRenderTolerance)
+        << "two renders of the same file differ";
+
+    // Stop in the middle, then seek to the start and play to the end. Heard: the render up to the
+    // stop, silence, then the whole render again with nothing left over from before the seek.
+    CaptureSink sink(dir.File("third.raw"));
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(midi, id), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    PlayPast(id, 0, 1500);
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
+    ASSERT_LT(stopped, Status(id, MCI_STATUS_LENGTH));
+    ASSERT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_START), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+
+    const std::vector<float> heard = WithoutSilentBlocks(sink.Read());
+    const std::size_t secondPlay = 2 * ((kTuneFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames);
+    ASSERT_GT(heard.size(), secondPlay);
+    // Any sound after the stop would lengthen the first part past the frames the position counts.
+    const std::size_t firstPart = (heard.size() - secondPlay) / 2;
+    EXPECT_EQ(firstPart * 1000 / 44100, stopped) << "sound went on after the stop";
+    EXPECT_LT(RelativeDifference(heard.begin(), first.begin(), 2 * firstPart), kRenderTolerance)
+        << "the first play is not the render";
+    EXPECT_LT(RelativeDifference(heard.begin() + std::ptrdiff_t(2 * firstPart), first.begin(), first.size()), kRenderTolerance)
+        << "the play after seeking to the start is not the same render";
+}
+
+}  // namespace
+}  // namespace corvane::test
