@@ -114,11 +114,13 @@ _e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; 
 
 # e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,
 # with the accessibility bridge off and GSettings in memory; its output goes to NAME.out and
-# NAME.err in the scratch folder. Prefix COMMAND with "env VAR=value" to set its environment.
+# NAME.err in the scratch folder. Variables set for the call ("VAR=value e2e_launch ...") reach
+# COMMAND's environment.
 e2e_launch()
 {
     local name=$1
     shift
+    command -v "$1" >/dev/null || e2e_fail "no program $1 to run"
     # Without job control a background job leads no process group, so setsid makes the new
     # session in place and $! is its id.
     setsid dbus-run-session -- env NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$@" \
@@ -128,7 +130,11 @@ e2e_launch()
     e2e_until "$name to start a session" _e2e_session_is "$pid"
 }
 
-_e2e_session_is() { [ "$(ps -o sid= -p "$1" | tr -d ' ')" = "$1" ]; }
+_e2e_session_is()
+{
+    _e2e_alive "$1" || e2e_fail "the program ended at once (see its output below)"
+    [ "$(ps -o sid= -p "$1" | tr -d ' ')" = "$1" ]
+}
 
 # e2e_output NAME: the scratch file that holds NAME's standard output.
 e2e_output() { echo "$E2E_DIR/$1.out"; }

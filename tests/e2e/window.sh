@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window as the window manager sees it, once for each way of starting: its title, its
-# outer frame at the stored place and size, its 48 x 48 icon, the show variable's effect, and
-# closing it with the window manager's close ending the process with exit code 0 and leaving
-# nothing running.
+# outer frame at the stored place and size (also once restored from maximised or minimised),
+# its 48 x 48 icon, the show variable's effect, and closing it with the window manager's close
+# ending the process with exit code 0 and leaving nothing running.
 #
 # Usage: window.sh PROGRAM [ARGS...]
 set -euo pipefail
@@ -27,16 +27,18 @@ frame_is() { [ "$(e2e_frame "$1")" = "$2" ]; }
 wm_state_is() { [ "$(e2e_wm_state "$1")" = "$2" ]; }
 focus_is() { [ "$(e2e_focus_window)" = "$1" ]; }
 icon_set() { [ -n "$(e2e_icon_sizes "$1")" ]; }
+not_maximized() { ! maximized "$1"; }
 maximized() { has_state "$1" _NET_WM_STATE_MAXIMIZED_VERT && has_state "$1" _NET_WM_STATE_MAXIMIZED_HORZ; }
 
+unset CORVANE_SHOW
 e2e_start
 for entry in "${cases[@]}"; do
     read -r show expected <<<"$entry"
     e2e_log "CORVANE_SHOW=$show"
     if [ "$show" = - ]; then
-        e2e_launch app env -u CORVANE_SHOW "$@"
+        e2e_launch app "$@"
     else
-        e2e_launch app env CORVANE_SHOW="$show" "$@"
+        CORVANE_SHOW=$show e2e_launch app "$@"
     fi
     window=$(e2e_wait_window "$TITLE")
     e2e_expect "title" "$(e2e_title "$window")" "$TITLE"
@@ -53,6 +55,11 @@ for entry in "${cases[@]}"; do
     maximized)
         e2e_until "the window to be maximised" maximized "$window"
         e2e_expect "WM_STATE" "$(e2e_wm_state "$window")" Normal
+        # Restored (a double click on the title bar), it has the stored frame.
+        read -r fx fy fw _ <<<"$(e2e_frame "$window")"
+        timeout "$E2E_TIMEOUT" xdotool mousemove --sync $((fx + fw / 2)) $((fy + 8)) click --repeat 2 --delay 80 1
+        e2e_until "the window to be restored" not_maximized "$window"
+        e2e_until "the restored frame at $FRAME" frame_is "$window" "$FRAME"
         ;;
     iconic)
         e2e_until "the window to be minimised" wm_state_is "$window" Iconic
