@@ -57,6 +57,9 @@ struct MessageBoxRequest {
     Icon icon = Icon::Error;
 };
 
+// One entry of an open-file dialog's filter. The patterns are given as a layout writes them
+// and match file names regardless of letter case ("*.wav" shows BELL.WAV); a backend whose
+// dialog matches case-sensitively widens each pattern itself (GTK: "*.[wW][aA][vV]").
 struct FileFilter {
     std::string name;      // "Wav files"
     std::string patterns;  // "*.wav" (several separated by ";")

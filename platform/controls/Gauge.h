@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/forms/Control.h"
+#include "platform/graphics/Color.h"
+
+namespace corvane {
+
+// The shapes a gauge can take. Only the horizontal bar is drawn by this platform.
+enum class TGaugeKind { gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle, gkText };
+
+enum class TBorderStyle { bsNone, bsSingle };
+
+// A progress gauge: a bar that fills from the left in proportion to how far Progress stands
+// between MinValue and MaxValue, with the whole-number percentage written over it.
+//
+// The range always holds MinValue <= Progress <= MaxValue. The percentage is
+// 100 * (Progress - MinValue) / (MaxValue - MinValue), truncated toward zero and computed in
+// 64 bits, so every pair of 32-bit values is safe; an empty range (MaxValue == MinValue)
+// reads 0%. The font follows the form's unless the gauge is given its own.
+class TGauge : public TGraphicControl {
+public:
+    explicit TGauge(TComponent* owner);
+
+    TGaugeKind Kind() const { return kind_; }
+    // Only gkHorizontalBar is supported; any other kind raises EInvalidOperation and leaves
+    // the kind as it was.
+    void SetKind(TGaugeKind kind);
+
+    bool ShowText() const { return showText_; }
+    void SetShowText(bool showText);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    TColor ForeColor() const { return foreColor_; }
+    void SetForeColor(TColor color);
+    TColor BackColor() const { return backColor_; }
+    void SetBackColor(TColor color);
+
+    int MinValue() const { return minValue_; }
+    int MaxValue() const { return maxValue_; }
+    int Progress() const { return progress_; }
+    // Setting MaxValue to its current value does nothing. A value below MinValue raises
+    // EInvalidOperation "Value must be between MinValue+1 and 2147483647" and changes nothing.
+    // Otherwise the value is stored, Progress is lowered to it if it was larger, and the gauge
+    // repaints.
+    void SetMaxValue(int value);
+    // The mirror of SetMaxValue: a value above MaxValue raises EInvalidOperation
+    // "Value must be between -2147483648 and MaxValue" and changes nothing; otherwise the value
+    // is stored, Progress is raised to it if it was smaller, and the gauge repaints.
+    void SetMinValue(int value);
+    // Clamps `value` into [MinValue, MaxValue]. Repaints only when the whole-number percentage
+    // changes, since nothing else that is drawn depends on Progress.
+    void SetProgress(int value);
+
+    // The whole-number percentage, 0 to 100 (0 for an empty range).
+    int PercentDone() const;
+
+    void Paint(TCanvas& canvas) override;
+
+private:
+    TGaugeKind kind_ = TGaugeKind::gkHorizontalBar;
+    bool showText_ = true;
+    TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+    TColor foreColor_ = clBlack;
+    TColor backColor_ = clWhite;
+    int minValue_ = 0;
+    int maxValue_ = 100;
+    int progress_ = 0;
+};
+
+}  // namespace corvane

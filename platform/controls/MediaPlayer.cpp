@@ -1,0 +1,290 @@
+#include "platform/controls/MediaPlayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/forms/ClassRegistry.h"
+#include "platform/system/Exceptions.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr TButtonSet kPlay = ButtonBit(TMPBtnType::btPlay);
+constexpr TButtonSet kPause = ButtonBit(TMPBtnType::btPause);
+constexpr TButtonSet kStop = ButtonBit(TMPBtnType::btStop);
+
+// Stands for "no device is open" beside the media layer's error codes, which are all far below.
+constexpr MCIERROR kNoDevice = 0xFFFFFFFFu;
+
+const std::initializer_list<std::pair<const char*, unsigned>> kButtonNames = {
+    {"btPlay", ButtonBit(TMPBtnType::btPlay)}, {"btPause", ButtonBit(TMPBtnType::btPause)},
+    {"btStop", ButtonBit(TMPBtnType::btStop)}, {"btNext", ButtonBit(TMPBtnType::btNext)},
+    {"btPrev", ButtonBit(TMPBtnType::btPrev)}, {"btStep", ButtonBit(TMPBtnType::btStep)},
+    {"btBack", ButtonBit(TMPBtnType::btBack)}, {"btRecord", ButtonBit(TMPBtnType::btRecord)},
+    {"btEject", ButtonBit(TMPBtnType::btEject)},
+};
+
+const bool kRegistered = [] {
+    RegisterClass<TMediaPlayer>("TMediaPlayer", "TControl")
+        .Flags("VisibleButtons", &TMediaPlayer::SetVisibleButtons, kButtonNames)
+        .Flags("EnabledButtons", &TMediaPlayer::SetEnabledButtons, kButtonNames)
+        .Flags("ColoredButtons", &TMediaPlayer::SetColoredButtons, kButtonNames)
+        .Boolean("AutoEnable", &TMediaPlayer::SetAutoEnable)
+        .Boolean("AutoOpen", &TMediaPlayer::SetAutoOpen)
+        .Boolean("AutoRewind", &TMediaPlayer::SetAutoRewind)
+        .Enumeration<TMPDeviceTypes>("DeviceType", &TMediaPlayer::SetDeviceType,
+                                     {{"dtAutoSelect", TMPDeviceTypes::dtAutoSelect},
+                                      {"dtWaveAudio", TMPDeviceTypes::dtWaveAudio},
+                                      {"dtSequencer", TMPDeviceTypes::dtSequencer}})
+        .Boolean("Shareable", &TMediaPlayer::SetShareable)
+        .Text("FileName", &TMediaPlayer::SetFileName);
+    return true;
+}();
+
+int ClampToInt(std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX)); }
+
+}  // namespace
+
+TMediaPlayer::TMediaPlayer(TComponent* owner)
+    : TControl(owner), handle_(TheMessageQueue().Register(this)), device_(handle_), bar_(*this)
+{
+    SetTabStop(true);
+    UpdateButtons();
+}
+
+TMediaPlayer::~TMediaPlayer()
+{
+    // Closing first means a notice the close itself posts is dropped with the handle below.
+    device_.Close();
+    TheMessageQueue().Unregister(handle_);
+}
+
+void TMediaPlayer::SetVisibleButtons(TButtonSet buttons)
+{
+    visibleButtons_ = buttons;
+    bar_.SetVisible(buttons);
+}
+
+void TMediaPlayer::SetEnabledButtons(TButtonSet buttons)
+{
+    enabledButtons_ = buttons;
+    UpdateButtons();
+}
+
+void TMediaPlayer::SetColoredButtons(TButtonSet buttons)
+{
+    coloredButtons_ = buttons;
+    bar_.SetColored(buttons);
+}
+
+void TMediaPlayer::SetAutoEnable(bool autoEnable)
+{
+    autoEnable_ = autoEnable;
+    UpdateButtons();
+}
+
+void TMediaPlayer::Loaded()
+{
+    if (autoOpen_ && !fileName_.empty())
+        Open();
+}
+
+void TMediaPlayer::SetState(TransportState state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    UpdateButtons();
+}
+
+void TMediaPlayer::UpdateButtons()
+{
+    if (!autoEnable_) {
+        bar_.SetEnabled(enabledButtons_);
+        return;
+    }
+    const TButtonSet play = canPlay_ ? kPlay : 0;
+    switch (state_) {
+    case TransportState::NoDevice: bar_.SetEnabled(0); break;
+    case TransportState::Stopped: bar_.SetEnabled(play); break;
+    case TransportState::Playing: bar_.SetEnabled(kPause | kStop); break;
+    // Pausing and resuming enable Play and leave Pause and Stop as they were; both start from a
+    // playing or paused device, where Pause and Stop are enabled already.
+    case TransportState::Paused: bar_.SetEnabled(play | kPause | kStop); break;
+    }
+}
+
+void TMediaPlayer::RaiseOnError(MCIERROR error) const
+{
+    if (error == kNoDevice)
+        throw EMCIDeviceError("No MCI device open");
+    if (error != 0)
+        throw EMCIDeviceError(MciClient::ErrorText(error));
+}
+
+void TMediaPlayer::Open()
+{
+    Close();
+    const char* type = deviceType_ == TMPDeviceTypes::dtWaveAudio  ? "waveaudio"
+                       : deviceType_ == TMPDeviceTypes::dtSequencer ? "sequencer"
+                                                                    : nullptr;
+    RaiseOnError(device_.Open(fileName_, type, shareable_));
+    canPlay_ = device_.Capability(MCI_GETDEVCAPS_CAN_PLAY);
+    std::uint32_t mode = 0;
+    device_.Status(MCI_STATUS_MODE, mode);
+    SetState(mode == MCI_MODE_PLAY ? TransportState::Playing : TransportState::Stopped);
+}
+
+void TMediaPlayer::Close() { RaiseOnError(DoClose()); }
+void TMediaPlayer::Play() { RaiseOnError(DoPlay()); }
+void TMediaPlayer::Pause() { RaiseOnError(DoPause()); }
+void TMediaPlayer::Stop() { RaiseOnError(DoStop()); }
+
+MCIERROR TMediaPlayer::DoClose()
+{
+    if (!device_.IsOpen())
+        return 0;
+    if (const MCIERROR error = device_.Close())
+        return error;
+    canPlay_ = false;
+    SetState(TransportState::NoDevice);
+    return 0;
+}
+
+MCIERROR TMediaPlayer::DoPlay()
+{
+    if (!device_.IsOpen())
+        return kNoDevice;
+    if (autoRewind_) {
+        std::uint32_t position = 0;
+        std::uint32_t length = 0;
+        if (const MCIERROR error = device_.Status(MCI_STATUS_POSITION, position))
+            return error;
+        if (const MCIERROR error = device_.Status(MCI_STATUS_LENGTH, length))
+            return error;
+        if (position == length)
+            if (const MCIERROR error = device_.Send(MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT))
+                return error;
+    }
+    if (const MCIERROR error = device_.Send(MCI_PLAY, MCI_NOTIFY))
+        return error;
+    SetState(TransportState::Playing);
+    return 0;
+}
+
+MCIERROR TMediaPlayer::DoPause()
+{
+    if (!device_.IsOpen())
+        return kNoDevice;
+    std::uint32_t mode = 0;
+    if (const MCIERROR error = device_.Status(MCI_STATUS_MODE, mode))
+        return error;
+    if (mode == MCI_MODE_PLAY) {
+        if (const MCIERROR error = device_.Send(MCI_PAUSE, MCI_WAIT))
+            return error;
+    } else if (mode == MCI_MODE_PAUSE) {
+        // A device that cannot resume is asked to play from where it stands instead.
+        if (device_.Send(MCI_RESUME, MCI_NOTIFY) != 0)
+            return DoPlay();
+    } else {
+        return 0;
+    }
+    SetState(TransportState::Paused);
+    return 0;
+}
+
+MCIERROR TMediaPlayer::DoStop()
+{
+    if (!device_.IsOpen())
+        return kNoDevice;
+    if (const MCIERROR error = device_.Send(MCI_STOP, MCI_WAIT))
+        return error;
+    SetState(TransportState::Stopped);
+    return 0;
+}
+
+void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
+{
+    if (!button || !IsButtonEnabled(*button))
+        return;
+    // The error of an action from the bar is dropped: the buttons keep their state, which is
+    // all the user is told.
+    switch (*button) {
+    case TMPBtnType::btPlay: DoPlay(); break;
+    case TMPBtnType::btPause: DoPause(); break;
+    case TMPBtnType::btStop: DoStop(); break;
+    default: break;
+    }
+}
+
+int TMediaPlayer::Length() const
+{
+    if (!device_.IsOpen())
+        return 0;
+    std::uint32_t length = 0;
+    RaiseOnError(device_.Status(MCI_STATUS_LENGTH, length));
+    return ClampToInt(length);
+}
+
+int TMediaPlayer::Position() const
+{
+    if (!device_.IsOpen())
+        return 0;
+    std::uint32_t position = 0;
+    RaiseOnError(device_.Status(MCI_STATUS_POSITION, position));
+    return ClampToInt(position);
+}
+
+TMPModes TMediaPlayer::Mode() const
+{
+    std::uint32_t mode = 0;
+    if (!device_.IsOpen() || device_.Status(MCI_STATUS_MODE, mode) != 0)
+        return TMPModes::mpNotReady;
+    switch (mode) {
+    case MCI_MODE_STOP: return TMPModes::mpStopped;
+    case MCI_MODE_PLAY: return TMPModes::mpPlaying;
+    case MCI_MODE_RECORD: return TMPModes::mpRecording;
+    case MCI_MODE_SEEK: return TMPModes::mpSeeking;
+    case MCI_MODE_PAUSE: return TMPModes::mpPaused;
+    case MCI_MODE_OPEN: return TMPModes::mpOpen;
+    default: return TMPModes::mpNotReady;
+    }
+}
+
+void TMediaPlayer::HandleMessage(const Message& message)
+{
+    if (message.id != MM_MCINOTIFY || !device_.IsOpen() || message.lParam != static_cast<std::intptr_t>(device_.Id()))
+        return;
+    // The notice says only that a command ended; the device's mode says what it does now (a
+    // notice can be overtaken by a later Play, for instance).
+    std::uint32_t mode = 0;
+    if (device_.Status(MCI_STATUS_MODE, mode) == 0 && mode == MCI_MODE_STOP)
+        SetState(TransportState::Stopped);
+}
+
+void TMediaPlayer::Paint(TCanvas& canvas) { bar_.Paint(canvas, Focused(), Enabled()); }
+
+void TMediaPlayer::MouseDown(TMouseButton button, int x, int y)
+{
+    if (button == TMouseButton::Left && Enabled())
+        bar_.MouseDown(x, y);
+}
+
+void TMediaPlayer::MouseMove(bool, int x, int y) { bar_.MouseMove(x, y); }
+
+void TMediaPlayer::MouseUp(TMouseButton button, int x, int y)
+{
+    if (button == TMouseButton::Left)
+        Perform(bar_.MouseUp(x, y));
+}
+
+void TMediaPlayer::CancelMode() { bar_.Cancel(); }
+
+void TMediaPlayer::KeyDown(std::uintptr_t key) { Perform(bar_.KeyDown(key)); }
+
+void TMediaPlayer::FocusChanged(bool) { bar_.InvalidateFocused(); }
+
+}  // namespace corvane

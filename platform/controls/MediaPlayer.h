@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/controls/MciClient.h"
+#include "platform/controls/TransportBar.h"
+#include "platform/forms/Control.h"
+#include "platform/media/Mci.h"
+#include "platform/system/MessageQueue.h"
+
+namespace corvane {
+
+// How the device is chosen: from the file's content, or the named kind of device.
+enum class TMPDeviceTypes { dtAutoSelect, dtWaveAudio, dtSequencer };
+
+enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
+
+// The media control: owns one device of the media control interface at a time and shows a
+// transport bar of three equal buttons, Play, Pause and Stop, across its width.
+//
+// With AutoEnable (the default) the buttons' enabled states follow the device: none without a
+// device; Play (when the device can play) while stopped; Pause and Stop while playing; Play as
+// well after Pause (pausing or resuming). Otherwise EnabledButtons decides. A click on an
+// enabled button, or Space on the focused one, carries out its action; errors of actions from
+// the bar are not raised and leave the buttons as they were. The device's completion notices
+// come to the control's own handle; one for another device than the open one is ignored. The
+// control takes the keyboard focus; its focus rectangle shows whenever it has the focus.
+class TMediaPlayer : public TControl, public MessageReceiver {
+public:
+    explicit TMediaPlayer(TComponent* owner);
+    // Closes the open device (waiting), then stops taking notices.
+    ~TMediaPlayer() override;
+
+    TButtonSet VisibleButtons() const { return visibleButtons_; }
+    void SetVisibleButtons(TButtonSet buttons);
+    // The setting used while AutoEnable is off; with AutoEnable it is stored and not shown.
+    TButtonSet EnabledButtons() const { return enabledButtons_; }
+    void SetEnabledButtons(TButtonSet buttons);
+    // Enabled buttons in this set show their glyph in colour, the others in black.
+    TButtonSet ColoredButtons() const { return coloredButtons_; }
+    void SetColoredButtons(TButtonSet buttons);
+    bool AutoEnable() const { return autoEnable_; }
+    void SetAutoEnable(bool autoEnable);
+    // With AutoOpen, the device for FileName is opened once the layout has been read; an error
+    // of that open is raised from the layout's reading.
+    bool AutoOpen() const { return autoOpen_; }
+    void SetAutoOpen(bool autoOpen) { autoOpen_ = autoOpen; }
+    // With AutoRewind, Play at the end of the sound starts again from its beginning.
+    bool AutoRewind() const { return autoRewind_; }
+    void SetAutoRewind(bool autoRewind) { autoRewind_ = autoRewind; }
+    TMPDeviceTypes DeviceType() const { return deviceType_; }
+    void SetDeviceType(TMPDeviceTypes type) { deviceType_ = type; }
+    bool Shareable() const { return shareable_; }
+    void SetShareable(bool shareable) { shareable_ = shareable; }
+    // The file the next Open opens; changing it does not touch an open device.
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+
+    // Closes the open device, if any (all buttons disabled then), and opens one for FileName,
+    // waiting, with the control as the window for notices. A failed open raises
+    // EMCIDeviceError with the media layer's text and leaves no device open. On success the
+    // buttons show the device as just opened: Play when it can play, or Pause and Stop when
+    // it is playing already.
+    void Open();
+    // Closes the open device, waiting; nothing without one. A failed close raises
+    // EMCIDeviceError and keeps the device.
+    void Close();
+    // The actions, as the buttons carry them out. Without a device they raise EMCIDeviceError
+    // "No MCI device open"; a failed command raises EMCIDeviceError with the media layer's text
+    // and leaves the buttons as they were.
+    // Play starts from the current position without waiting, asking for a notice (from the
+    // start when AutoRewind is on and the position is at the end); Pause pauses a playing
+    // device and resumes a paused one (playing instead when the resume fails), and does nothing
+    // in other modes; Stop stops, leaving the position where the sound stopped.
+    void Play();
+    void Pause();
+    void Stop();
+    // The sound's length and the current position in milliseconds, as the device reports
+    // them (cut to 2147483647). Without a device both are 0 and nothing is raised; a failed
+    // query raises EMCIDeviceError.
+    int Length() const;
+    int Position() const;
+    // The device's mode; mpNotReady without a device or when the device cannot tell.
+    TMPModes Mode() const;
+    // The open device's id; 0 without one.
+    MCIDEVICEID DeviceID() const { return device_.Id(); }
+    // The handle that the device's completion notices are addressed to.
+    WindowHandle Handle() const { return handle_; }
+
+    // The bar as drawn: whether a button is enabled now, the button with the keyboard focus,
+    // the button drawn sunk under the mouse (none when none), and where a button is drawn
+    // (empty when it is not shown).
+    bool IsButtonEnabled(TMPBtnType button) const { return Enabled() && bar_.IsEnabled(button); }
+    TMPBtnType FocusedButton() const { return bar_.Focused(); }
+    std::optional<TMPBtnType> SunkButton() const { return bar_.Sunk(); }
+    TRect ButtonRect(TMPBtnType button) const { return bar_.ButtonRect(button); }
+
+    void Paint(TCanvas& canvas) override;
+    // The mouse rules of the bar (see TransportBar); a release over the held button acts.
+    void MouseDown(TMouseButton button, int x, int y) override;
+    void MouseMove(bool leftHeld, int x, int y) override;
+    void MouseUp(TMouseButton button, int x, int y) override;
+    void CancelMode() override;
+    // Left and Right move the focus between the shown buttons, stopping at the first and the
+    // last; Space carries out the focused button's action when that button is enabled.
+    void KeyDown(std::uintptr_t key) override;
+    void FocusChanged(bool focused) override;
+    void Loaded() override;
+
+    // MessageReceiver: takes the completion notices of the open device.
+    void HandleMessage(const Message& message) override;
+
+private:
+    // What the bar shows of the device; the buttons' enabled states are a function of it.
+    enum class TransportState { NoDevice, Stopped, Playing, Paused };
+    void SetState(TransportState state);
+    void UpdateButtons();
+
+    MCIERROR DoClose();
+    MCIERROR DoPlay();
+    MCIERROR DoPause();
+    MCIERROR DoStop();
+    // Carries out a button's action from the bar, where errors are not raised.
+    void Perform(std::optional<TMPBtnType> button);
+    void RaiseOnError(MCIERROR error) const;
+
+    TButtonSet visibleButtons_ = kAllButtons;
+    TButtonSet enabledButtons_ = kAllButtons;
+    TButtonSet coloredButtons_ = kAllButtons;
+    bool autoEnable_ = true;
+    bool autoOpen_ = false;
+    bool autoRewind_ = true;
+    TMPDeviceTypes deviceType_ = TMPDeviceTypes::dtAutoSelect;
+    bool shareable_ = false;
+    std::string fileName_;
+
+    WindowHandle handle_;
+    MciClient device_;
+    bool canPlay_ = false;
+    TransportState state_ = TransportState::NoDevice;
+    TransportBar bar_;
+};
+
+}  // namespace corvane

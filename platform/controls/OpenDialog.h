@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/forms/Backend.h"
+#include "platform/forms/Component.h"
+
+namespace corvane {
+
+// The options of an open-file dialog, or-ed together into TOpenOptions.
+enum TOpenOption : unsigned {
+    ofReadOnly = 1u << 0,       // the read-only box starts ticked (the desktop's dialog has none)
+    ofHideReadOnly = 1u << 1,   // no read-only box is shown
+    ofFileMustExist = 1u << 2,  // a name that does not exist is refused while the dialog stays up
+};
+using TOpenOptions = unsigned;
+
+// A non-visual component that runs the desktop's modal open-file dialog.
+//
+// The filter is a text of name|patterns pairs ("Wav files|*.wav|Midi files|*.mid"; several
+// patterns in one entry are separated by ";"); patterns match regardless of letter case, so
+// BELL.WAV is a wav file. A typed name without an extension gets "." + DefaultExt, where an
+// existing file of that name in another letter case is preferred ("bell" opens BELL.WAV).
+class TOpenDialog : public TComponent {
+public:
+    explicit TOpenDialog(TComponent* owner);
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(std::string title) { title_ = std::move(title); }
+    const std::string& Filter() const { return filter_; }
+    void SetFilter(std::string filter) { filter_ = std::move(filter); }
+    // The 1-based filter entry preselected at the next run; after a successful run, the entry
+    // that was in use. An index outside the entries preselects the first one.
+    int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int index) { filterIndex_ = index; }
+    // Without a leading "." ("WAV"); empty: typed names are taken as they are.
+    const std::string& DefaultExt() const { return defaultExt_; }
+    void SetDefaultExt(std::string ext) { defaultExt_ = std::move(ext); }
+    TOpenOptions Options() const { return options_; }
+    void SetOptions(TOpenOptions options) { options_ = options; }
+    // In: the name box's text at the next run. Out: the chosen file's full path.
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(std::string name) { fileName_ = std::move(name); }
+    // The folder the dialog starts in; empty: the process's current working directory.
+    const std::string& InitialDir() const { return initialDir_; }
+    void SetInitialDir(std::string dir) { initialDir_ = std::move(dir); }
+
+    // Runs the dialog over the owner's form and waits for the user. True when a file was
+    // chosen: FileName holds its full path and FilterIndex the entry in use. False when the
+    // user cancelled or the dialog could not run; then nothing changes.
+    bool Execute();
+
+    // The filter's entries, in order. A name without patterns gives an entry with none.
+    static std::vector<FileFilter> ParseFilter(const std::string& filter);
+    // The typed-name rules, as the dialog applies them to the user's choice before it closes:
+    // completes `path` (relative names count from `folder`) and returns an empty text to
+    // accept it, or the message to show while the dialog stays up.
+    static std::string CheckChoice(std::string& path, const std::string& folder, const std::string& defaultExt,
+                                   bool mustExist);
+
+private:
+    std::string title_;
+    std::string filter_;
+    int filterIndex_ = 1;
+    std::string defaultExt_;
+    TOpenOptions options_ = ofHideReadOnly;
+    std::string fileName_;
+    std::string initialDir_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/forms/Control.h"
+
+namespace corvane {
+
+// A push button drawn by the form, with a caption and no picture: it sinks while the mouse
+// holds it and fires OnClick when the mouse is released over it. It never takes the
+// keyboard focus, so it can be pressed with the mouse only.
+class TSpeedButton : public TGraphicControl {
+public:
+    explicit TSpeedButton(TComponent* owner);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    // A flat button draws no edges at rest; it shows sunk edges while it is held.
+    bool Flat() const { return flat_; }
+    void SetFlat(bool flat);
+    void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
+
+    // Fires OnClick (nothing when no handler is set), as a release over the button does.
+    void Click();
+    // True while the mouse holds the button down over it.
+    bool Down() const { return down_; }
+
+    void Paint(TCanvas& canvas) override;
+    // The left button sinks an enabled button and holds the mouse; moves raise and sink it as
+    // the pointer leaves and comes back; a release over it fires OnClick, elsewhere nothing.
+    void MouseDown(TMouseButton button, int x, int y) override;
+    void MouseMove(bool leftHeld, int x, int y) override;
+    void MouseUp(TMouseButton button, int x, int y) override;
+    // The form takes the mouse away (an error box came up): the button rises, nothing fires.
+    void CancelMode() override;
+
+private:
+    void SetDown(bool down);
+
+    std::string caption_;
+    bool flat_ = false;
+    bool tracking_ = false;  // the left button went down on this button and is still held
+    bool down_ = false;
+    TNotifyEvent onClick_;
+};
+
+}  // namespace corvane
