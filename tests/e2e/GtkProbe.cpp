@@ -62,7 +62,8 @@ const TPicture& ProbeIcon()
 
 class ProbeForm : public TForm {
 public:
-    explicit ProbeForm(TComponent* owner) : TForm(owner)
+    explicit ProbeForm(TComponent* owner)
+        : TForm(owner)
     {
         SetCaption("Corvane Media Player");
         SetBounds(239, 115, 406, 125);
@@ -77,11 +78,11 @@ public:
     {
         if (!painted_) {
             painted_ = true;
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  kStarted);
+            const auto ms
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kStarted);
             const TPoint size = ClientSize();
-            Report("first-paint " + std::to_string(ms.count()) + " ms " + std::to_string(size.x) + "x" +
-                   std::to_string(size.y));
+            Report("first-paint " + std::to_string(ms.count()) + " ms " + std::to_string(size.x) + "x"
+                + std::to_string(size.y));
         }
         return TForm::PaintClient(dirty);
     }
@@ -95,21 +96,30 @@ public:
     void HandleMessage(const Message& message) override
     {
         switch (message.id) {
-        case kStart: Start(); return;
-        case msg::Timer: ++ticks_; return;
+        case kStart:
+            Start();
+            return;
+        case msg::Timer:
+            ++ticks_;
+            return;
         case msg::MouseDown:
         case msg::MouseUp:
         case msg::MouseMove:
-            Report(std::string(message.id == msg::MouseDown ? "down " : message.id == msg::MouseUp ? "up " : "move ") +
-                   std::to_string(message.wParam) + " " + std::to_string(PointX(message.lParam)) + " " +
-                   std::to_string(PointY(message.lParam)));
+            Report(std::string(message.id == msg::MouseDown ? "down "
+                           : message.id == msg::MouseUp     ? "up "
+                                                            : "move ")
+                + std::to_string(message.wParam) + " " + std::to_string(PointX(message.lParam)) + " "
+                + std::to_string(PointY(message.lParam)));
             break;
         case msg::KeyDown:
         case msg::KeyUp:
             Report(std::string(message.id == msg::KeyDown ? "keydown " : "keyup ") + std::to_string(message.wParam));
             break;
-        case msg::Close: Report("close"); break;
-        default: break;
+        case msg::Close:
+            Report("close");
+            break;
+        default:
+            break;
         }
         TForm::HandleMessage(message);
     }
@@ -126,7 +136,7 @@ private:
         } else {
             OpenDialogRequest request;
             request.title = "Open Sound File";
-            request.filters = {{"Wav files", "*.wav"}, {"Midi files", "*.mid"}};
+            request.filters = { { "Wav files", "*.wav" }, { "Midi files", "*.mid" } };
             request.filterIndex = dialogFilter;
             request.initialDir = dialogFolder;
             request.validate = [](std::string& path) {
@@ -134,8 +144,8 @@ private:
             };
             Report("dialog-open");
             const bool chosen = Application->Platform().RunOpenDialog(&Native(), request);
-            Report("dialog " + std::string(chosen ? "chosen " : "cancelled ") + request.fileName + " filter " +
-                   std::to_string(request.filterIndex) + " ticks " + (ticks_ > 0 ? "arrived" : "missing"));
+            Report("dialog " + std::string(chosen ? "chosen " : "cancelled ") + request.fileName + " filter "
+                + std::to_string(request.filterIndex) + " ticks " + (ticks_ > 0 ? "arrived" : "missing"));
         }
         TheMessageQueue().KillTimer(Handle(), kTickTimer);
     }
@@ -146,7 +156,7 @@ private:
 
 ProbeForm* probe = nullptr;
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -17,7 +17,7 @@ struct PatternCase {
     bool matches;
 };
 
-class FilterPattern : public testing::TestWithParam<PatternCase> {};
+class FilterPattern : public testing::TestWithParam<PatternCase> { };
 
 // The translated pattern, put in a GtkFileFilter as the dialog does, matches names in any
 // letter case and nothing more than the pattern did.
@@ -27,7 +27,7 @@ TEST_P(FilterPattern, MatchesInAnyLetterCase)
     GtkFileFilter* filter = gtk_file_filter_new();
     g_object_ref_sink(filter);
     gtk_file_filter_add_pattern(filter, GtkOpenDialog::CaseInsensitivePattern(c.pattern).c_str());
-    GtkFileFilterInfo info{};
+    GtkFileFilterInfo info {};
     info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
     info.display_name = c.name;
     EXPECT_EQ(gtk_file_filter_filter(filter, &info) != FALSE, c.matches)
@@ -36,16 +36,14 @@ TEST_P(FilterPattern, MatchesInAnyLetterCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, FilterPattern,
-                         testing::Values(PatternCase{"*.wav", "bell.wav", true}, PatternCase{"*.wav", "BELL.WAV", true},
-                                         PatternCase{"*.wav", "Bell.Wav", true}, PatternCase{"*.WAV", "bell.wav", true},
-                                         PatternCase{"*.wav", "bell.wave", false}, PatternCase{"*.wav", "bell.mid", false},
-                                         PatternCase{"*.wav", "wav", false}, PatternCase{"*.mid", "SONG.MID", true},
-                                         PatternCase{"*.[mr]id", "song.RID", true},
-                                         PatternCase{"*.[!m]id", "song.MID", false},
-                                         PatternCase{"*.[!m]id", "song.kid", true},
-                                         PatternCase{"a\\*b.txt", "A*B.TXT", true},
-                                         PatternCase{"a\\*b.txt", "axb.txt", false},
-                                         PatternCase{"*", "ANYTHING", true}, PatternCase{"*.7z", "x.7Z", true}));
+    testing::Values(PatternCase { "*.wav", "bell.wav", true }, PatternCase { "*.wav", "BELL.WAV", true },
+        PatternCase { "*.wav", "Bell.Wav", true }, PatternCase { "*.WAV", "bell.wav", true },
+        PatternCase { "*.wav", "bell.wave", false }, PatternCase { "*.wav", "bell.mid", false },
+        PatternCase { "*.wav", "wav", false }, PatternCase { "*.mid", "SONG.MID", true },
+        PatternCase { "*.[mr]id", "song.RID", true }, PatternCase { "*.[!m]id", "song.MID", false },
+        PatternCase { "*.[!m]id", "song.kid", true }, PatternCase { "a\\*b.txt", "A*B.TXT", true },
+        PatternCase { "a\\*b.txt", "axb.txt", false }, PatternCase { "*", "ANYTHING", true },
+        PatternCase { "*.7z", "x.7Z", true }));
 
 TEST(FilterPattern, KeepsWhatIsNotALetter)
 {
@@ -61,10 +59,14 @@ TEST(ShowVariable, NamesTheShowCommand)
         const char* value;
         ShowCommand expected;
     } cases[] = {
-        {nullptr, ShowCommand::Normal},       {"", ShowCommand::Normal},
-        {"normal", ShowCommand::Normal},      {"maximized", ShowCommand::Maximized},
-        {"minimized", ShowCommand::MinimizedNoActivate}, {"MAXIMIZED", ShowCommand::Normal},
-        {"maximized ", ShowCommand::Normal},  {"hidden", ShowCommand::Normal},
+        { nullptr, ShowCommand::Normal },
+        { "", ShowCommand::Normal },
+        { "normal", ShowCommand::Normal },
+        { "maximized", ShowCommand::Maximized },
+        { "minimized", ShowCommand::MinimizedNoActivate },
+        { "MAXIMIZED", ShowCommand::Normal },
+        { "maximized ", ShowCommand::Normal },
+        { "hidden", ShowCommand::Normal },
     };
     for (const auto& c : cases)
         EXPECT_EQ(GtkBackend::ParseShowCommand(c.value), c.expected) << (c.value ? c.value : "(unset)");
@@ -76,10 +78,16 @@ TEST(Keys, TranslateToThePlatformsCodes)
         unsigned keyval;
         std::uintptr_t code;
     } cases[] = {
-        {GDK_KEY_Left, key::Left},     {GDK_KEY_Right, key::Right}, {GDK_KEY_Up, key::Up},
-        {GDK_KEY_Down, key::Down},     {GDK_KEY_space, key::Space}, {GDK_KEY_Tab, key::Tab},
-        {GDK_KEY_Return, key::Return}, {GDK_KEY_KP_Enter, key::Return}, {GDK_KEY_Escape, key::Escape},
-        {GDK_KEY_KP_Left, key::Left},
+        { GDK_KEY_Left, key::Left },
+        { GDK_KEY_Right, key::Right },
+        { GDK_KEY_Up, key::Up },
+        { GDK_KEY_Down, key::Down },
+        { GDK_KEY_space, key::Space },
+        { GDK_KEY_Tab, key::Tab },
+        { GDK_KEY_Return, key::Return },
+        { GDK_KEY_KP_Enter, key::Return },
+        { GDK_KEY_Escape, key::Escape },
+        { GDK_KEY_KP_Left, key::Left },
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeyCodeFromGdk(c.keyval), c.code) << gdk_keyval_name(c.keyval);
@@ -95,12 +103,12 @@ TEST(Buttons, TranslateToThePlatformsNumbersAndMask)
     EXPECT_EQ(ButtonFromGdk(2), 2u);
     EXPECT_EQ(ButtonFromGdk(3), 3u);
     EXPECT_FALSE(ButtonFromGdk(0));
-    EXPECT_FALSE(ButtonFromGdk(8));  // back: not the left button in disguise
+    EXPECT_FALSE(ButtonFromGdk(8)); // back: not the left button in disguise
     EXPECT_EQ(ButtonsHeldFromGdk(0), 0u);
     EXPECT_EQ(ButtonsHeldFromGdk(GDK_BUTTON1_MASK), 1u);
     EXPECT_EQ(ButtonsHeldFromGdk(GDK_BUTTON1_MASK | GDK_BUTTON3_MASK | GDK_SHIFT_MASK), 5u);
     EXPECT_EQ(ButtonsHeldFromGdk(GDK_BUTTON2_MASK), 2u);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

@@ -18,7 +18,8 @@ has_state() { e2e_net_wm_state "$1" | grep -qx "$2"; }
 # Reddish pixels in the box: the error icon is the only red thing in it.
 red_pixels()
 {
-    timeout "$E2E_TIMEOUT" convert "$1" -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
+    timeout "$E2E_TIMEOUT" convert "$1" -fx '(r > 0.6 && g < 0.4 && b < 0.4) ? 1 : 0' \
+        -format '%[fx:int(mean*w*h)]' info:
 }
 
 e2e_start

@@ -33,7 +33,7 @@ GtkBackend::GtkBackend()
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         std::fprintf(stderr, "Cannot open the display%s%s: no window can be shown.\n", display ? " " : "",
-                     display ? display : "");
+            display ? display : "");
         // The first form may be half-built at this point, so nothing is torn down.
         std::_Exit(1);
     }
@@ -69,7 +69,7 @@ int GtkBackend::ScreenPixelsPerInch() const
     // nothing sets one, and the desktop's customary 96 applies then.
     double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
     if (dpi <= 0) {
-        gint xftDpi = -1;  // in 1024ths of a pixel per inch
+        gint xftDpi = -1; // in 1024ths of a pixel per inch
         g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xftDpi, nullptr);
         dpi = xftDpi > 0 ? xftDpi / 1024.0 : 96.0;
     }
@@ -88,7 +88,8 @@ void GtkBackend::WaitForEvents(std::optional<std::uint64_t> due)
         }
         const std::uint64_t wait = *due - now;
         timeout = g_timeout_source_new(static_cast<guint>(wait > UINT_MAX ? UINT_MAX : wait));
-        g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_set_callback(
+            timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
         g_source_attach(timeout, nullptr);
     }
     g_main_context_iteration(nullptr, TRUE);
@@ -126,4 +127,4 @@ bool GtkBackend::RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request)
     return dialog.Run(*this);
 }
 
-}  // namespace corvane
+} // namespace corvane

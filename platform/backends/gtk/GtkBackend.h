@@ -46,4 +46,4 @@ private:
     ShowCommand showCommand_ = ShowCommand::Normal;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -10,21 +10,30 @@ std::optional<std::uintptr_t> KeyCodeFromGdk(unsigned keyval)
 {
     switch (keyval) {
     case GDK_KEY_Left:
-    case GDK_KEY_KP_Left: return key::Left;
+    case GDK_KEY_KP_Left:
+        return key::Left;
     case GDK_KEY_Right:
-    case GDK_KEY_KP_Right: return key::Right;
+    case GDK_KEY_KP_Right:
+        return key::Right;
     case GDK_KEY_Up:
-    case GDK_KEY_KP_Up: return key::Up;
+    case GDK_KEY_KP_Up:
+        return key::Up;
     case GDK_KEY_Down:
-    case GDK_KEY_KP_Down: return key::Down;
+    case GDK_KEY_KP_Down:
+        return key::Down;
     case GDK_KEY_space:
-    case GDK_KEY_KP_Space: return key::Space;
+    case GDK_KEY_KP_Space:
+        return key::Space;
     case GDK_KEY_Tab:
-    case GDK_KEY_KP_Tab: return key::Tab;
+    case GDK_KEY_KP_Tab:
+        return key::Tab;
     case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter: return key::Return;
-    case GDK_KEY_Escape: return key::Escape;
-    default: return std::nullopt;
+    case GDK_KEY_KP_Enter:
+        return key::Return;
+    case GDK_KEY_Escape:
+        return key::Escape;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -47,4 +56,4 @@ std::optional<std::uintptr_t> ButtonFromGdk(unsigned button)
     return std::nullopt;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -19,4 +19,4 @@ std::uintptr_t ButtonsHeldFromGdk(unsigned state);
 // other buttons (back, forward), which the platform does not take.
 std::optional<std::uintptr_t> ButtonFromGdk(unsigned button);
 
-}  // namespace corvane
+} // namespace corvane

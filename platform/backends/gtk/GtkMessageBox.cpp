@@ -12,10 +12,14 @@ namespace {
 GtkMessageType MessageType(MessageBoxRequest::Icon icon)
 {
     switch (icon) {
-    case MessageBoxRequest::Icon::Error: return GTK_MESSAGE_ERROR;
-    case MessageBoxRequest::Icon::Warning: return GTK_MESSAGE_WARNING;
-    case MessageBoxRequest::Icon::Information: return GTK_MESSAGE_INFO;
-    case MessageBoxRequest::Icon::None: break;
+    case MessageBoxRequest::Icon::Error:
+        return GTK_MESSAGE_ERROR;
+    case MessageBoxRequest::Icon::Warning:
+        return GTK_MESSAGE_WARNING;
+    case MessageBoxRequest::Icon::Information:
+        return GTK_MESSAGE_INFO;
+    case MessageBoxRequest::Icon::None:
+        break;
     }
     return GTK_MESSAGE_OTHER;
 }
@@ -23,22 +27,27 @@ GtkMessageType MessageType(MessageBoxRequest::Icon icon)
 const char* IconName(MessageBoxRequest::Icon icon)
 {
     switch (icon) {
-    case MessageBoxRequest::Icon::Error: return "dialog-error";
-    case MessageBoxRequest::Icon::Warning: return "dialog-warning";
-    case MessageBoxRequest::Icon::Information: return "dialog-information";
-    case MessageBoxRequest::Icon::None: break;
+    case MessageBoxRequest::Icon::Error:
+        return "dialog-error";
+    case MessageBoxRequest::Icon::Warning:
+        return "dialog-warning";
+    case MessageBoxRequest::Icon::Information:
+        return "dialog-information";
+    case MessageBoxRequest::Icon::None:
+        break;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 GtkMessageBox::GtkMessageBox(GtkWindow* parent, const MessageBoxRequest& request)
 {
     const std::string text = ValidUtf8(request.text);
     // The text goes in as an argument, never as the format: a "%" in a message is just a "%".
-    dialog_ = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                     MessageType(request.icon), GTK_BUTTONS_OK, "%s", text.c_str());
+    dialog_
+        = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+            MessageType(request.icon), GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog_), ValidUtf8(request.caption).c_str());
     if (const char* iconName = IconName(request.icon)) {
         // GTK 3 shows a message box's icon only when one is set, and the only way to set one
@@ -81,4 +90,4 @@ void GtkMessageBox::OnDestroy(GtkWidget*, void* data)
     self->dialog_ = nullptr;
 }
 
-}  // namespace corvane
+} // namespace corvane

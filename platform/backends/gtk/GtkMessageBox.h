@@ -31,4 +31,4 @@ private:
     bool answered_ = false;
 };
 
-}  // namespace corvane
+} // namespace corvane

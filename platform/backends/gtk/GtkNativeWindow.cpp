@@ -25,8 +25,7 @@ struct {
 
 // An error must not unwind through GTK's C frames; a failed paint or resize is reported and
 // the window goes on (painting an error box from inside a paint would only repeat it).
-template <class F>
-void Guarded(const char* what, F&& action)
+template <class F> void Guarded(const char* what, F&& action)
 {
     try {
         action();
@@ -42,7 +41,7 @@ std::intptr_t ClientPoint(double x, double y)
     return PackPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 
-}  // namespace
+} // namespace
 
 struct GtkNativeWindow::Signals {
     static gboolean Draw(GtkWidget*, cairo_t* cr, gpointer self)
@@ -65,7 +64,7 @@ struct GtkNativeWindow::Signals {
             return FALSE;
         if (self->enabled_)
             self->Post(event->type == GDK_BUTTON_PRESS ? msg::MouseDown : msg::MouseUp, *button,
-                       ClientPoint(event->x, event->y));
+                ClientPoint(event->x, event->y));
         return TRUE;
     }
     static gboolean Motion(GtkWidget*, GdkEventMotion* event, gpointer data)
@@ -121,14 +120,15 @@ struct GtkNativeWindow::Signals {
     }
 };
 
-GtkNativeWindow::GtkNativeWindow(WindowHost& host) : host_(host)
+GtkNativeWindow::GtkNativeWindow(WindowHost& host)
+    : host_(host)
 {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_resizable(GTK_WINDOW(window_), TRUE);
     gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
     gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_NORTH_WEST);
-    gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_PROPERTY_CHANGE_MASK |
-                                       GDK_STRUCTURE_MASK);
+    gtk_widget_add_events(
+        window_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
     area_ = gtk_drawing_area_new();
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(window_), area_);
@@ -182,8 +182,8 @@ void GtkNativeWindow::SetIcon(const TPicture& icon)
     const auto bytes = icon.Encoded();
     if (!bytes.empty()) {
         GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-        if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
-            gdk_pixbuf_loader_close(loader, nullptr)) {
+        if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr)
+            && gdk_pixbuf_loader_close(loader, nullptr)) {
             if (GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader))
                 pixbuf = GDK_PIXBUF(g_object_ref(decoded));
         } else {
@@ -203,7 +203,7 @@ void GtkNativeWindow::SetBounds(int left, int top, int width, int height)
 {
     outer_ = TRect::FromSize(left, top, width, height);
     if (!gtk_widget_get_mapped(window_))
-        extents_ = {lastFrame.left, lastFrame.right, lastFrame.top, lastFrame.bottom};
+        extents_ = { lastFrame.left, lastFrame.right, lastFrame.top, lastFrame.bottom };
     outerPending_ = true;
     ApplyOuterSize();
 }
@@ -216,7 +216,7 @@ void GtkNativeWindow::ApplyOuterSize()
     gtk_window_move(GTK_WINDOW(window_), outer_.left, outer_.top);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
     if (!gtk_widget_get_realized(area_))
-        clientSize_ = {width, height};
+        clientSize_ = { width, height };
 }
 
 bool GtkNativeWindow::ReadFrameExtents(Extents& out) const
@@ -229,14 +229,14 @@ bool GtkNativeWindow::ReadFrameExtents(Extents& out) const
     gint length = 0;
     guchar* data = nullptr;
     if (!gdk_property_get(gdkWindow, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                          gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data))
+            gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data))
         return false;
     // GDK hands 32-bit items over as longs.
     const bool complete = format == 32 && static_cast<std::size_t>(length) >= 4 * sizeof(long);
     if (complete) {
         const auto* values = reinterpret_cast<const long*>(data);
-        out = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-               static_cast<int>(values[3])};
+        out = { static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+            static_cast<int>(values[3]) };
     }
     g_free(data);
     return complete;
@@ -248,7 +248,7 @@ void GtkNativeWindow::FrameMayHaveChanged()
     if (!ReadFrameExtents(frame))
         return;
     extents_ = frame;
-    lastFrame = {frame.left, frame.right, frame.top, frame.bottom};
+    lastFrame = { frame.left, frame.right, frame.top, frame.bottom };
     // A maximised window's size is the window manager's; the asked-for size waits until the
     // window is restored.
     if (outerPending_ && !maximized_) {
@@ -272,7 +272,9 @@ void GtkNativeWindow::Show(ShowCommand command)
         if (shown)
             gtk_window_unmaximize(window);
         break;
-    case ShowCommand::Maximized: gtk_window_maximize(window); break;
+    case ShowCommand::Maximized:
+        gtk_window_maximize(window);
+        break;
     case ShowCommand::MinimizedNoActivate:
         if (!shown)
             gtk_window_set_focus_on_map(window, FALSE);
@@ -289,7 +291,7 @@ void GtkNativeWindow::Hide() { gtk_widget_hide(window_); }
 
 void GtkNativeWindow::Invalidate(const TRect& rect)
 {
-    const TRect area = rect.Intersect({0, 0, clientSize_.x, clientSize_.y});
+    const TRect area = rect.Intersect({ 0, 0, clientSize_.x, clientSize_.y });
     if (!area.IsEmpty())
         gtk_widget_queue_draw_area(area_, area.left, area.top, area.Width(), area.Height());
 }
@@ -315,7 +317,7 @@ void GtkNativeWindow::Allocated(int width, int height)
 {
     if (width == clientSize_.x && height == clientSize_.y)
         return;
-    clientSize_ = {width, height};
+    clientSize_ = { width, height };
     Guarded("Resizing the window", [&] { host_.ClientResized(width, height); });
 }
 
@@ -324,4 +326,4 @@ void GtkNativeWindow::Post(unsigned id, std::uintptr_t wParam, std::intptr_t lPa
     PostMessage(host_.Handle(), id, wParam, lParam);
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -60,12 +60,12 @@ private:
     WindowHost& host_;
     GtkWidget* window_ = nullptr;
     GtkWidget* area_ = nullptr;
-    TRect outer_;                 // the outer frame last asked for, in screen pixels
-    Extents extents_;             // the frame around the client area, as last known
-    bool outerPending_ = false;   // the client size still needs the real frame's correction
+    TRect outer_; // the outer frame last asked for, in screen pixels
+    Extents extents_; // the frame around the client area, as last known
+    bool outerPending_ = false; // the client size still needs the real frame's correction
     bool enabled_ = true;
     bool maximized_ = false;
     TPoint clientSize_;
 };
 
-}  // namespace corvane
+} // namespace corvane

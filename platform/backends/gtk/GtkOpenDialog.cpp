@@ -22,7 +22,7 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string GtkOpenDialog::CaseInsensitivePattern(std::string_view pattern)
 {
@@ -57,10 +57,11 @@ std::string GtkOpenDialog::CaseInsensitivePattern(std::string_view pattern)
     return result;
 }
 
-GtkOpenDialog::GtkOpenDialog(GtkWindow* parent, OpenDialogRequest& request) : request_(request)
+GtkOpenDialog::GtkOpenDialog(GtkWindow* parent, OpenDialogRequest& request)
+    : request_(request)
 {
     dialog_ = gtk_file_chooser_dialog_new(ValidUtf8(request.title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN,
-                                          "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog_), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog_), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog_), GTK_RESPONSE_ACCEPT);
@@ -114,8 +115,8 @@ void GtkOpenDialog::SetStartingPlace()
     // is looked for in the starting folder unless the name carries a folder of its own.
     if (!request_.fileName.empty()) {
         gchar* path = g_path_is_absolute(request_.fileName.c_str())
-                          ? g_strdup(request_.fileName.c_str())
-                          : g_build_filename(folder, request_.fileName.c_str(), nullptr);
+            ? g_strdup(request_.fileName.c_str())
+            : g_build_filename(folder, request_.fileName.c_str(), nullptr);
         gtk_file_chooser_set_filename(chooser, path);
         g_free(path);
     }
@@ -138,16 +139,16 @@ bool GtkOpenDialog::Run(GtkBackend& backend)
         response_ = kNoResponse;
         backend.RunModalLoop([this] { return response_ != kNoResponse; });
         if (response_ != GTK_RESPONSE_ACCEPT || !dialog_)
-            return false;  // Cancel, Escape, the close box, or the parent went away
+            return false; // Cancel, Escape, the close box, or the parent went away
         gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_));
         if (!chosen)
-            continue;  // nothing usable chosen yet: the dialog stays up
+            continue; // nothing usable chosen yet: the dialog stays up
         std::string path = chosen;
         g_free(chosen);
         const std::string problem = request_.validate ? request_.validate(path) : std::string();
         if (!problem.empty()) {
-            backend.RunMessageBox(GTK_WINDOW(dialog_),
-                                  MessageBoxRequest{problem, request_.title, MessageBoxRequest::Icon::Warning});
+            backend.RunMessageBox(
+                GTK_WINDOW(dialog_), MessageBoxRequest { problem, request_.title, MessageBoxRequest::Icon::Warning });
             if (!dialog_)
                 return false;
             continue;
@@ -170,4 +171,4 @@ void GtkOpenDialog::OnDestroy(GtkWidget*, void* data)
     self->response_ = GTK_RESPONSE_DELETE_EVENT;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -37,7 +37,7 @@ public:
     static std::string CaseInsensitivePattern(std::string_view pattern);
 
 private:
-    static constexpr int kNoResponse = 1;  // GTK's own responses are all negative
+    static constexpr int kNoResponse = 1; // GTK's own responses are all negative
 
     void AddFilters();
     void SetStartingPlace();
@@ -47,8 +47,8 @@ private:
 
     OpenDialogRequest& request_;
     GtkWidget* dialog_ = nullptr;
-    std::vector<GtkFileFilter*> filters_;  // owned by the dialog
+    std::vector<GtkFileFilter*> filters_; // owned by the dialog
     int response_ = kNoResponse;
 };
 
-}  // namespace corvane
+} // namespace corvane

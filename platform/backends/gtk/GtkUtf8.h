@@ -19,4 +19,4 @@ inline std::string ValidUtf8(std::string_view text)
     return result;
 }
 
-}  // namespace corvane
+} // namespace corvane
