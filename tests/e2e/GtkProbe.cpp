@@ -4,8 +4,10 @@
 //   corvane_gtk_probe window           shows the window; reports the density, the first paint
 //                                      and every mouse and key message
 //   corvane_gtk_probe box              as window, then shows an error box while a timer ticks
-//   corvane_gtk_probe dialog DIR N     as window, then runs the open-file dialog in DIR with
-//                                      filter N preselected, taking only existing files
+//   corvane_gtk_probe dialog DIR N [NAME]
+//                                      as window, then runs the open-file dialog in DIR with
+//                                      filter N preselected and NAME chosen, taking only
+//                                      existing files
 //
 // Closing the window ends the program with exit code 0.
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -29,6 +31,7 @@ const auto kStarted = std::chrono::steady_clock::now();
 std::string mode = "window";
 std::string dialogFolder;
 int dialogFilter = 1;
+std::string dialogName;
 
 constexpr std::uint32_t kStart = msg::User;
 constexpr std::uint32_t kTickTimer = 1;
@@ -139,6 +142,7 @@ private:
             request.filters = { { "Wav files", "*.wav" }, { "Midi files", "*.mid" } };
             request.filterIndex = dialogFilter;
             request.initialDir = dialogFolder;
+            request.fileName = dialogName;
             request.validate = [](std::string& path) {
                 return std::filesystem::is_regular_file(path) ? std::string() : "Cannot find the file " + path;
             };
@@ -166,6 +170,8 @@ int main(int argc, char** argv)
         dialogFolder = argv[2];
     if (argc > 3)
         dialogFilter = std::atoi(argv[3]);
+    if (argc > 4)
+        dialogName = argv[4];
     Application->Initialize();
     Application->CreateForm(probe);
     Application->Run();

@@ -14,16 +14,17 @@ readonly PROBE
 readonly TITLE="Open Sound File"
 
 # Each case: its name, the starting folder ("-" for none: the working directory, which is the
-# sound folder), the preselected filter, and the answer the probe must report ("@" stands for
-# the sound folder).
+# sound folder), the preselected filter, the preset file name ("-" for none), and the answer
+# the probe must report ("@" stands for the sound folder).
 cases=(
-    "typed-absolute  @  1  chosen @/BELL.WAV filter 1"
-    "typed-relative  @  2  chosen @/song.MID filter 2"
-    "working-folder  -  1  chosen @/BELL.WAV filter 1"
-    "list            @  1  chosen @/BELL.WAV filter 1"
-    "missing-first   @  1  chosen @/BELL.WAV filter 1"
-    "escape          @  2  cancelled  filter 2"
-    "close-box       @  1  cancelled  filter 1"
+    "typed-absolute  @  1  -         chosen @/BELL.WAV filter 1"
+    "typed-relative  @  2  -         chosen @/song.MID filter 2"
+    "working-folder  -  1  -         chosen @/BELL.WAV filter 1"
+    "list            @  1  -         chosen @/BELL.WAV filter 1"
+    "preset          @  1  clap.wav  chosen @/clap.wav filter 1"
+    "missing-first   @  1  -         chosen @/BELL.WAV filter 1"
+    "escape          @  2  -         cancelled  filter 2"
+    "close-box       @  1  -         cancelled  filter 1"
 )
 
 # type_path DIALOG PATH: types PATH into the dialog's location box and accepts it.
@@ -54,15 +55,17 @@ mkdir -p "$sounds/folder"
 printf 'RIFF$\0\0\0WAVEfmt \20\0\0\0\1\0\1\0\100\37\0\0\200\76\0\0\2\0\20\0data\0\0\0\0' >"$sounds/BELL.WAV"
 printf 'MThd\0\0\0\6\0\0\0\1\0\140' >"$sounds/song.MID"
 : >"$sounds/notes.txt"
+: >"$sounds/clap.wav"
 
 for entry in "${cases[@]}"; do
-    read -r name folder filter expected <<<"$entry"
+    read -r name folder filter preset expected <<<"$entry"
+    [ "$preset" = - ] && preset=""
     expected=${expected//@/$sounds}
     e2e_log "$name"
     [ "$folder" = - ] && folder="" || folder=$sounds
     # The probe starts in the sound folder, which is then its working directory.
     cd "$sounds"
-    e2e_launch probe "$PROBE" dialog "$folder" "$filter"
+    e2e_launch probe "$PROBE" dialog "$folder" "$filter" "$preset"
     cd - >/dev/null
     main=$(e2e_wait_window "Corvane Media Player")
     e2e_wait_line probe '^dialog-open$'
@@ -74,10 +77,15 @@ for entry in "${cases[@]}"; do
     typed-relative) type_path "$dialog" "song.MID" ;;
     working-folder) type_path "$dialog" "BELL.WAV" ;;
     list)
-        # The list shows BELL.WAV under "*.wav" and hides notes.txt; it is the first file, and
-        # the list has the focus with the first row chosen.
+        # The list shows BELL.WAV under "*.wav" and hides notes.txt; it is the first row, and
+        # the list has the focus.
         e2e_activate "$dialog"
         e2e_keys Home Return
+        ;;
+    preset)
+        # The preset name is the list's choice.
+        e2e_activate "$dialog"
+        e2e_keys Return
         ;;
     missing-first)
         type_path "$dialog" "$sounds/missing.wav"
