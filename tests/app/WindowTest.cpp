@@ -1,0 +1,132 @@
+// The window at rest, as built from its stored layout.
+#include <cairo.h>
+
+#include "platform/graphics/Picture.h"
+#include "tests/app/PlayerFixture.h"
+
+namespace corvane::test {
+namespace {
+
+TColor PicturePixel(const TPicture& picture, int x, int y)
+{
+    cairo_surface_flush(picture.Surface());
+    const unsigned char* data = cairo_image_surface_get_data(picture.Surface());
+    const int stride = cairo_image_surface_get_stride(picture.Surface());
+    return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+}
+
+class WindowAtRest : public PlayerTest {};
+
+TEST_F(WindowAtRest, HasTheStoredPlaceCaptionIconAndSettings)
+{
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(window->caption, "Corvane Media Player");
+    EXPECT_EQ(window->frame, TRect::FromSize(239, 115, 406, 125));
+    EXPECT_TRUE(window->iconSet);
+    EXPECT_EQ(window->iconWidth, 48);
+    EXPECT_EQ(window->iconHeight, 48);
+
+    const std::pair<TControl*, TRect> places[] = {
+        {form->Gauge1, TRect::FromSize(104, 48, 185, 25)},      {form->Image1, TRect::FromSize(8, 8, 73, 65)},
+        {form->Image2, TRect::FromSize(312, 8, 73, 65)},        {form->SpeedButton1, TRect::FromSize(104, 16, 81, 25)},
+        {form->MediaPlayer1, TRect::FromSize(200, 16, 88, 25)},
+    };
+    ASSERT_EQ(form->Controls().size(), 5u);
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        EXPECT_EQ(form->Controls()[i], places[i].first) << "drawing order";
+        EXPECT_EQ(places[i].first->BoundsRect(), places[i].second) << places[i].first->Name();
+    }
+    EXPECT_EQ(form->Components().size(), 7u);
+    EXPECT_EQ(form->Gauge1->Progress(), 0);
+    EXPECT_EQ(form->Gauge1->MaxValue(), 100);
+    EXPECT_EQ(form->Gauge1->PercentDone(), 0);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 100);
+    EXPECT_EQ(form->OpenDialog1->Title(), "Open Sound File");
+    EXPECT_EQ(form->OpenDialog1->FilterIndex(), 1);
+    EXPECT_EQ(Buttons(), "...");
+    EXPECT_EQ(form->ActiveControl(), form->MediaPlayer1);
+    EXPECT_EQ(form->MediaPlayer1->DeviceID(), 0u);
+}
+
+TEST_F(WindowAtRest, ClickingTheTransportBarDoesNothing)
+{
+    for (const TMPBtnType button : {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop})
+        Press(button);
+    window->Key(key::Space);
+    Drain();
+    EXPECT_TRUE(backend.boxes.empty());
+    EXPECT_EQ(Buttons(), "...");
+}
+
+TEST_F(WindowAtRest, PaintsBothPicturesUnscaledAndCutAtTheirBoxes)
+{
+    const TBitmap& image = window->Render();
+    const TPicture left = TPicture::FromResource("IMAGE1");
+    const TPicture right = TPicture::FromResource("IMAGE2");
+    ASSERT_EQ(left.Width(), 81);
+    ASSERT_EQ(left.Height(), 68);
+    ASSERT_EQ(right.Width(), 70);
+    ASSERT_EQ(right.Height(), 73);
+    for (const auto& [x, y] : {std::pair{0, 0}, {40, 30}, {72, 64}, {10, 60}})
+        EXPECT_EQ(image.Pixel(8 + x, 8 + y), PicturePixel(left, x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{0, 0}, {35, 30}, {69, 64}})
+        EXPECT_EQ(image.Pixel(312 + x, 8 + y), PicturePixel(right, x, y)) << x << "," << y;
+    // Cut off: the left picture's last 8 columns and 3 rows, the right one's last 8 rows; a
+    // strip of window shows right of the right picture.
+    for (const auto& [x, y] : {std::pair{81, 20}, {88, 20}, {20, 73}, {20, 75}, {382, 30}, {384, 30}, {340, 73}})
+        EXPECT_EQ(image.Pixel(x, y), clBtnFace) << x << "," << y;
+}
+
+TEST_F(WindowAtRest, PaintsAnEmptyGaugeReadingZeroAndAFolderGlyph)
+{
+    const TBitmap& image = window->Render();
+    EXPECT_EQ(image.Pixel(104, 48), clBlack);
+    EXPECT_EQ(image.Pixel(288, 72), clBlack);
+    EXPECT_EQ(image.Pixel(106, 60), clWhite);
+    int black = 0, fuchsia = 0;
+    for (int y = 49; y < 72; ++y)
+        for (int x = 105; x < 288; ++x) {
+            black += image.Pixel(x, y) == clBlack;
+            fuchsia += image.Pixel(x, y) == clFuchsia;
+        }
+    EXPECT_EQ(fuchsia, 0);
+    EXPECT_GT(black, 20) << "the text 0%";
+    // The glyph: dark pixels in the middle of the folder button's face.
+    int ink = 0;
+    for (int y = 20; y < 37; ++y)
+        for (int x = 130; x < 160; ++x)
+            ink += image.Pixel(x, y) != clBtnFace && RedOf(image.Pixel(x, y)) < 128;
+    EXPECT_GT(ink, 15);
+}
+
+struct Density {
+    int ppi;
+};
+
+class WindowAtDensity : public PlayerTest, public ::testing::WithParamInterface<Density> {
+protected:
+    WindowAtDensity() : PlayerTest("0", GetParam().ppi) {}
+};
+
+TEST_P(WindowAtDensity, ScalesPlacesByTheMeasuredTextHeightButNotTheFrameOrPictures)
+{
+    const int measured = form->Font().TextHeight();
+    EXPECT_NE(measured, 16);
+    auto scaled = [&](int v) { return MulDiv(v, measured, 16); };
+    EXPECT_EQ(form->Gauge1->BoundsRect(), TRect::FromSize(scaled(104), scaled(48), scaled(185), scaled(25)));
+    EXPECT_EQ(form->MediaPlayer1->BoundsRect(), TRect::FromSize(scaled(200), scaled(16), scaled(88), scaled(25)));
+    EXPECT_EQ(window->frame, TRect::FromSize(239, 115, 406, 125));
+    // The picture is drawn at its own size from the box's corner, whatever the box's size.
+    const TBitmap& image = window->Render();
+    const TPicture left = TPicture::FromResource("IMAGE1");
+    const TRect box = form->Image1->BoundsRect();
+    EXPECT_EQ(image.Pixel(box.left + 30, box.top + 30), PicturePixel(left, 30, 30));
+    EXPECT_EQ(image.Pixel(box.left + 45, box.top + 20), PicturePixel(left, 45, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, WindowAtDensity, ::testing::Values(Density{96}, Density{144}),
+                         [](const auto& param) { return std::to_string(param.param.ppi) + "ppi"; });
+
+}  // namespace
+}  // namespace corvane::test
