@@ -35,6 +35,9 @@ e2e_until()
 
 _e2e_alive() { kill -0 "$1" 2>/dev/null; }
 
+# _e2e_x COMMAND...: one query of the X server, within the step time-out.
+_e2e_x() { timeout "$E2E_TIMEOUT" "$@"; }
+
 _e2e_cleanup()
 {
     local status=$?
@@ -97,7 +100,7 @@ e2e_start()
     E2E_PIDS+=($!)
     e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
     export DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
-    e2e_until "display $DISPLAY to answer" xdpyinfo
+    e2e_until "display $DISPLAY to answer" _e2e_x xdpyinfo
 
     openbox --sm-disable >"$E2E_DIR/openbox.out" 2>&1 &
     E2E_PIDS+=($!)
@@ -109,8 +112,8 @@ e2e_start()
     e2e_log "display $DISPLAY with openbox"
 }
 
-_e2e_has_dpi() { xrdb -query | grep -q '^Xft.dpi:[[:space:]]*120$'; }
-_e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+_e2e_has_dpi() { _e2e_x xrdb -query | grep -q '^Xft.dpi:[[:space:]]*120$'; }
+_e2e_wm_running() { _e2e_x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,
 # with the accessibility bridge off and GSettings in memory; its output goes to NAME.out and
@@ -165,7 +168,7 @@ e2e_windows()
 {
     local pattern id
     pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
-    for id in $(timeout "$E2E_TIMEOUT" xdotool search --name "$pattern" 2>/dev/null); do
+    for id in $(_e2e_x xdotool search --name "$pattern" 2>/dev/null); do
         [ "$(e2e_title "$id")" = "$1" ] && [ -n "$(e2e_wm_state "$id")" ] && echo "$id"
     done
     return 0
@@ -185,8 +188,8 @@ e2e_wait_window()
 e2e_title()
 {
     local line
-    line=$(timeout "$E2E_TIMEOUT" xprop -id "$1" _NET_WM_NAME)
-    case $line in *"not found"*) line=$(timeout "$E2E_TIMEOUT" xprop -id "$1" WM_NAME) ;; esac
+    line=$(_e2e_x xprop -id "$1" _NET_WM_NAME)
+    case $line in *"not found"*) line=$(_e2e_x xprop -id "$1" WM_NAME) ;; esac
     printf '%s\n' "$line" | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
 }
 
@@ -195,34 +198,34 @@ e2e_title()
 e2e_frame()
 {
     local window=$1 root parent
-    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    root=$(_e2e_x xwininfo -root | awk '/Window id:/ {print $4}')
     for _ in 1 2 3 4 5 6 7 8; do
-        parent=$(xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')
+        parent=$(_e2e_x xwininfo -tree -id "$window" | awk '/Parent window id:/ {print $4}')
         [ "$parent" = "$root" ] && break
         window=$parent
     done
-    xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    _e2e_x xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
 
 # e2e_client WINDOW: the client area itself as "X Y WIDTH HEIGHT" in screen pixels.
 e2e_client()
 {
-    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    _e2e_x xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
 
 # e2e_net_wm_state WINDOW: the _NET_WM_STATE atoms, one a line.
-e2e_net_wm_state() { xprop -id "$1" _NET_WM_STATE | sed -n 's/^.*= //p' | tr ',' '\n' | tr -d ' '; }
+e2e_net_wm_state() { _e2e_x xprop -id "$1" _NET_WM_STATE | sed -n 's/^.*= //p' | tr ',' '\n' | tr -d ' '; }
 
 # e2e_wm_state WINDOW: Normal, Iconic or Withdrawn, from WM_STATE.
-e2e_wm_state() { xprop -id "$1" WM_STATE | awk '/window state:/ {print $3}'; }
+e2e_wm_state() { _e2e_x xprop -id "$1" WM_STATE | awk '/window state:/ {print $3}'; }
 
 # e2e_icon_sizes WINDOW: each image of _NET_WM_ICON as "WIDTHxHEIGHT", one a line; none if unset.
-e2e_icon_sizes() { xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p'; }
+e2e_icon_sizes() { _e2e_x xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p'; }
 
 # e2e_transient_for WINDOW: the id of the window WINDOW is transient for, in xprop's form.
-e2e_transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+e2e_transient_for() { _e2e_x xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
 
 # e2e_focus_window: the id of the window with the keyboard focus, as a decimal number. (Read
 # from the X server: openbox leaves _NET_ACTIVE_WINDOW naming a window that has gone, and the
