@@ -218,3 +218,12 @@ void NoticeRecorder::PumpFor(std::chrono::milliseconds span)
 }
 
 }  // namespace corvane::test
+
+#if defined(__SANITIZE_THREAD__)
+// FluidSynth loads a SoundFont's samples in an OpenMP loop. libgomp is not built for the thread
+// sanitizer, which then cannot see its barriers and reports races between its own threads.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libgomp.so\n";
+}
+#endif
