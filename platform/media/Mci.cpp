@@ -89,35 +89,39 @@ MCIERROR Close(MCIDEVICEID id, std::uint32_t flags, const void* params)
     return 0;
 }
 
-MCIERROR Query(MediaDevice& device, std::uint32_t command, std::uint32_t flags, void* params)
+MCIERROR Status(MediaDevice& device, std::uint32_t flags, MciStatusParams* params)
 {
-    const std::uint32_t itemFlag = command == MCI_STATUS ? MCI_STATUS_ITEM : MCI_GETDEVCAPS_ITEM;
-    if ((flags & ~(kCommonFlags | itemFlag)) != 0)
+    if ((flags & ~(kCommonFlags | MCI_STATUS_ITEM)) != 0)
         return MCIERR_BAD_FLAGS;
-    if (params == nullptr || (flags & itemFlag) == 0)
+    if (params == nullptr || (flags & MCI_STATUS_ITEM) == 0)
         return MCIERR_MISSING_PARAMETER;
-    // MciStatusParams and MciGetDevCapsParams have the same layout.
-    auto* query = static_cast<MciStatusParams*>(params);
-    if (command == MCI_STATUS) {
-        switch (query->item) {
-        case MCI_STATUS_LENGTH: query->value = device.LengthMs(); break;
-        case MCI_STATUS_POSITION: query->value = device.PositionMs(); break;
-        case MCI_STATUS_MODE: query->value = device.Mode(); break;
-        case MCI_STATUS_READY: query->value = device.Ready() ? 1 : 0; break;
-        default: return MCIERR_BAD_ITEM;
-        }
-    } else {
-        switch (query->item) {
-        case MCI_GETDEVCAPS_CAN_PLAY:
-        case MCI_GETDEVCAPS_HAS_AUDIO: query->value = 1; break;
-        case MCI_GETDEVCAPS_CAN_RECORD:
-        case MCI_GETDEVCAPS_CAN_EJECT:
-        case MCI_GETDEVCAPS_HAS_VIDEO: query->value = 0; break;
-        case MCI_GETDEVCAPS_DEVICE_TYPE: query->value = device.DeviceType(); break;
-        default: return MCIERR_BAD_ITEM;
-        }
+    switch (params->item) {
+    case MCI_STATUS_LENGTH: params->value = device.LengthMs(); break;
+    case MCI_STATUS_POSITION: params->value = device.PositionMs(); break;
+    case MCI_STATUS_MODE: params->value = device.Mode(); break;
+    case MCI_STATUS_READY: params->value = device.Ready() ? 1 : 0; break;
+    default: return MCIERR_BAD_ITEM;
     }
-    Notify(flags, query->callback, device.Id());
+    Notify(flags, params->callback, device.Id());
+    return 0;
+}
+
+MCIERROR Capabilities(MediaDevice& device, std::uint32_t flags, MciGetDevCapsParams* params)
+{
+    if ((flags & ~(kCommonFlags | MCI_GETDEVCAPS_ITEM)) != 0)
+        return MCIERR_BAD_FLAGS;
+    if (params == nullptr || (flags & MCI_GETDEVCAPS_ITEM) == 0)
+        return MCIERR_MISSING_PARAMETER;
+    switch (params->item) {
+    case MCI_GETDEVCAPS_CAN_PLAY:
+    case MCI_GETDEVCAPS_HAS_AUDIO: params->value = 1; break;
+    case MCI_GETDEVCAPS_CAN_RECORD:
+    case MCI_GETDEVCAPS_CAN_EJECT:
+    case MCI_GETDEVCAPS_HAS_VIDEO: params->value = 0; break;
+    case MCI_GETDEVCAPS_DEVICE_TYPE: params->value = device.DeviceType(); break;
+    default: return MCIERR_BAD_ITEM;
+    }
+    Notify(flags, params->callback, device.Id());
     return 0;
 }
 
@@ -127,8 +131,11 @@ MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, v
     if (!entry)
         return MCIERR_INVALID_DEVICE_ID;
     MediaDevice& device = *entry.device;
-    if (command == MCI_STATUS || command == MCI_GETDEVCAPS)
-        return Query(device, command, flags, params);  // atomics only: no command lock
+    // Queries read atomics and constants only: no command lock, so they never wait on a command.
+    if (command == MCI_STATUS)
+        return Status(device, flags, static_cast<MciStatusParams*>(params));
+    if (command == MCI_GETDEVCAPS)
+        return Capabilities(device, flags, static_cast<MciGetDevCapsParams*>(params));
 
     const std::uint32_t allowed = kCommonFlags | (command == MCI_SEEK ? MCI_SEEK_TO_START | MCI_SEEK_TO_END : 0);
     if ((flags & ~allowed) != 0)

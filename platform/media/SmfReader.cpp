@@ -102,7 +102,9 @@ public:
                 return false;
             tick += delta;
             if (lead == kMeta || lead == 0xF0 || lead == 0xF7) {
-                running = 0;  // sysex and meta events cancel running status
+                // The file format lets sysex and meta events cancel running status, so a well-made
+                // file always follows them with a status byte. Some files rely on it surviving them;
+                // keeping it plays those instead of refusing them, and changes nothing for the rest.
                 std::uint8_t type = 0;
                 std::uint32_t length = 0;
                 Bytes body(nullptr, 0);

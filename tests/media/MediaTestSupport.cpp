@@ -183,6 +183,11 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     return true;
 }
 
+void PlayPast(MCIDEVICEID id, std::uint32_t from, std::uint32_t ms)
+{
+    EXPECT_TRUE(WaitFor([&] { return Status(id, MCI_STATUS_POSITION) >= from + ms; })) << "no progress";
+}
+
 NoticeRecorder::NoticeRecorder() : handle_(TheMessageQueue().Register(this)) {}
 
 NoticeRecorder::~NoticeRecorder() { TheMessageQueue().Unregister(handle_); }

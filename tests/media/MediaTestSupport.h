@@ -80,6 +80,11 @@ std::uint32_t Status(MCIDEVICEID id, std::uint32_t item);
 MCIERROR Send(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags = 0, WindowHandle callback = kNoWindow);
 std::string ErrorText(MCIERROR error);
 
+// The frames that `ms` whole milliseconds at `rate` take at least.
+inline std::uint64_t FramesAt(std::uint32_t ms, std::uint64_t rate) { return std::uint64_t{ms} * rate / 1000; }
+// Lets the device play until its position is `ms` past `from`; fails the test if it gets nowhere.
+void PlayPast(MCIDEVICEID id, std::uint32_t from, std::uint32_t ms);
+
 // Polls `done` every millisecond until it holds or `timeout` passes; false on time-out.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 

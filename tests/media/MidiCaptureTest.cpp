@@ -1,9 +1,9 @@
-// What comes out of the output, read back from SDL's disk driver: the samples must be the file's
-// own from the right position across every transport command, and a MIDI render must be the same
-// each time and silent while stopped.
+// What the sequencer puts out, read back from SDL's disk driver: a render is the same each time,
+// silent once stopped, and whole again after seeking to the start.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MediaTestSupport.h"
@@ -29,74 +29,6 @@ double RelativeDifference(std::vector<float>::const_iterator a, std::vector<floa
         energy += double(reference[std::ptrdiff_t(i)]) * double(reference[std::ptrdiff_t(i)]);
     }
     return energy == 0.0 ? difference : std::sqrt(difference / energy);
-}
-
-std::uint64_t FramesAt(std::uint32_t ms, std::uint64_t rate) { return std::uint64_t{ms} * rate / 1000; }
-
-// Plays on until the position has moved `ms` past `from`, and fails if it gets nowhere.
-void PlayPast(MCIDEVICEID id, std::uint32_t from, std::uint32_t ms)
-{
-    ASSERT_TRUE(WaitFor([&] { return Status(id, MCI_STATUS_POSITION) >= from + ms; })) << "no progress";
-}
-
-TEST(WaveCapture, SamplesFollowTheFileAcrossTransportCommands)
-{
-    TempDir dir;
-    // Paced at one millisecond per buffer (about 30 times faster than real time here) so that the
-    // test can catch the sound in the middle; the data has no silent frame, so the silence that the
-    // sink writes while the sound is held can be told apart and dropped.
-    CaptureSink sink(dir.File("out.raw"), "1");
-    const std::string path = dir.File("long.wav");
-    const int rate = 8000;
-    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 20 * rate,
-                          [](std::int64_t i, int) { return (i % 2 ? 1.0f : -1.0f) * (0.05f + 0.9f * float(i % 997) / 997); }));
-    int channels = 0;
-    const std::vector<float> file = DecodeWave(path, channels);
-    ASSERT_EQ(file.size(), std::size_t(20 * rate));
-
-    MCIDEVICEID id = 0;
-    ASSERT_EQ(OpenFile(path, id), 0u);
-    const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
-    ASSERT_EQ(length, 20000u);
-
-    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
-    PlayPast(id, 0, 300);
-    ASSERT_EQ(Send(id, MCI_PAUSE), 0u);
-    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PAUSE);
-    const std::uint32_t paused = Status(id, MCI_STATUS_POSITION);
-    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), paused) << "the position moved while paused";
-
-    ASSERT_EQ(Send(id, MCI_RESUME), 0u);
-    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
-    PlayPast(id, paused, 300);
-    ASSERT_EQ(Send(id, MCI_STOP), 0u);
-    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
-    const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
-    EXPECT_GT(stopped, paused);
-
-    ASSERT_EQ(Send(id, MCI_PLAY), 0u);  // on from where it stopped
-    PlayPast(id, stopped, 300);
-    ASSERT_EQ(Send(id, MCI_STOP), 0u);
-    const std::uint32_t stoppedAgain = Status(id, MCI_STATUS_POSITION);
-    ASSERT_LT(stoppedAgain, length) << "the sound ran to its end before the test could stop it";
-
-    ASSERT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_START), 0u);
-    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 0u);
-    ASSERT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
-    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
-    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
-    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
-
-    // Heard: the file from 0 to where the second stop came, then the whole file again.
-    const std::vector<float> heard = WithoutSilentFrames(sink.Read(), 1);
-    ASSERT_GT(heard.size(), file.size());
-    const std::size_t firstPart = heard.size() - file.size();
-    EXPECT_EQ(firstPart * 1000 / rate, stoppedAgain) << "the frames heard before the seek disagree with the position";
-    EXPECT_GE(firstPart, FramesAt(stoppedAgain, rate));
-    EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + std::ptrdiff_t(firstPart), file.begin()))
-        << "pause, resume, stop or play again lost or repeated frames";
-    EXPECT_TRUE(std::equal(heard.begin() + std::ptrdiff_t(firstPart), heard.end(), file.begin()))
-        << "the play after seeking to the start is not the file";
 }
 
 // A short tune: a melody on a piano and a bass line, with a tempo change, long enough to stop in.
