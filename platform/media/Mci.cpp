@@ -156,8 +156,8 @@ MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, v
         if (device.Closed())
             return MCIERR_INVALID_DEVICE_ID;
         switch (command) {
-        case MCI_PLAY: error = device.Play(notify, flags & MCI_WAIT, callback); break;
-        case MCI_RESUME: error = device.Resume(notify, flags & MCI_WAIT, callback); break;
+        case MCI_PLAY: error = device.Play(notify, callback); break;
+        case MCI_RESUME: error = device.Resume(notify, callback); break;
         case MCI_PAUSE: error = device.Pause(); break;
         case MCI_STOP: error = device.Stop(); break;
         case MCI_SEEK: error = (flags & MCI_SEEK_TO_START) ? device.SeekToStart() : device.SeekToEnd(); break;

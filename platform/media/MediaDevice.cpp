@@ -18,24 +18,20 @@ MCIERROR MediaDevice::OpenOutput()
 
 void MediaDevice::CloseOutput() { output_.Close(); }
 
-MCIERROR MediaDevice::Play(bool notify, bool wait, WindowHandle callback)
-{
-    return Start(notify, wait, callback);
-}
+MCIERROR MediaDevice::Play(bool notify, WindowHandle callback) { return Start(notify, callback); }
 
-MCIERROR MediaDevice::Resume(bool notify, bool wait, WindowHandle callback)
+MCIERROR MediaDevice::Resume(bool notify, WindowHandle callback)
 {
     if (state_.load() != kPaused) {
         if (notify)
             Post(callback, MCI_NOTIFY_SUCCESSFUL);
         return 0;
     }
-    return Start(notify, wait, callback);
+    return Start(notify, callback);
 }
 
-MCIERROR MediaDevice::Start(bool notify, bool wait, WindowHandle callback)
+MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
 {
-    (void)wait;  // the device table waits, outside the command lock
     output_.Lock();
     const std::uint32_t state = state_.load();
     if (state != kPlaying && played_.load() >= lengthFrames_) {

@@ -30,17 +30,18 @@ public:
     void SetId(MCIDEVICEID id) { id_ = id; }
     MCIDEVICEID Id() const { return id_; }
 
-    // Plays from the current position. At the end already, completes at once (SUCCESSFUL when
-    // `notify`). A notice still pending from an earlier play is SUPERSEDED by a new one that asks
-    // for a notice. With `wait`, returns when the play has ended or was interrupted.
-    MCIERROR Play(bool notify, bool wait, WindowHandle callback);
+    // Starts playing from the current position and returns; with `notify`, `callback` gets the
+    // notice when the play ends. At the end already, completes at once (SUCCESSFUL when `notify`).
+    // A notice still pending from an earlier play is SUPERSEDED by a new one that asks for one;
+    // a play without `notify` while playing changes nothing.
+    MCIERROR Play(bool notify, WindowHandle callback);
     // Returns once the device is no longer playing (at once when it is not). Called without the
     // device's command lock, so that Stop or Close from another thread can end the wait.
     void WaitWhilePlaying() const;
-    // Pause holds the sound where it is; Resume plays on from there. A pending notice is ABORTED.
-    // Pause when not playing and Resume when not paused do nothing.
+    // Pause holds the sound where it is (a pending notice is ABORTED); Resume plays on from there,
+    // as Play does. Pause when not playing does nothing; Resume when not paused completes at once.
     MCIERROR Pause();
-    MCIERROR Resume(bool notify, bool wait, WindowHandle callback);
+    MCIERROR Resume(bool notify, WindowHandle callback);
     // Stops the sound and leaves the position where it stopped; a pending notice is ABORTED.
     MCIERROR Stop();
     // Stops (ABORTED for a pending notice) and moves to the first frame or past the last one.
@@ -52,7 +53,10 @@ public:
     // True once Close has run; read with the command lock held.
     bool Closed() const { return closed_; }
 
-    // Status, read from atomics without waiting for the audio thread.
+    // Status, read from atomics without waiting for the audio thread. Length and position are
+    // floor(frames * 1000 / rate) of the same frame counts, so at the natural end they are equal;
+    // the position counts frames handed to the output. Mode is MCI_MODE_NOT_READY and Ready false
+    // once the output has gone (a sound server that quit, or after Close).
     std::uint32_t LengthMs() const;
     std::uint32_t PositionMs() const;
     std::uint32_t Mode() const;
@@ -90,7 +94,7 @@ private:
     void Finish(std::uintptr_t outcome) noexcept;
     // Holds the output and leaves the play state, posting ABORTED for a pending notice.
     void Halt(std::uint32_t newState);
-    MCIERROR Start(bool notify, bool wait, WindowHandle callback);
+    MCIERROR Start(bool notify, WindowHandle callback);
     void Post(WindowHandle window, std::uintptr_t outcome) const;
 
     AudioOutput output_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "MediaTestSupport.h"
@@ -125,6 +127,29 @@ TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
     EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, gone), 0u);
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
     EXPECT_FALSE(TheMessageQueue().HasPosted());
+}
+
+
+TEST(Notices, FailureWhenTheFileIsCutShortWhilePlaying)
+{
+    TempDir dir;
+    CaptureSink sink(dir.File("out.raw"), "1");
+    const std::string path = dir.File("sound.wav");
+    WriteSound(path, Length::Long, false);
+    NoticeRecorder window;
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, window.Handle()), 0u);
+    PlayPast(id, 0, 100);
+    // As if the disk went away: the frames the header promised are no longer there.
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    ASSERT_TRUE(window.PumpUntil(1));
+    window.PumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(window.Notices().size(), 1u);
+    EXPECT_EQ(window.Notices()[0].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_LT(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
+    EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
 }
 
 }  // namespace
