@@ -18,7 +18,7 @@ void DrawEdge(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomR
     canvas.VLine(rect.right - 1, rect.top, rect.bottom, bottomRight);
 }
 
-}  // namespace
+} // namespace
 
 TRect DrawButtonFace(TCanvas& canvas, const TRect& rect, bool sunk)
 {
@@ -44,4 +44,4 @@ TRect DrawFlatFace(TCanvas& canvas, const TRect& rect)
     return rect.Inflated(-kEdge, -kEdge);
 }
 
-}  // namespace corvane
+} // namespace corvane

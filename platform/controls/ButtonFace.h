@@ -17,4 +17,4 @@ TRect DrawButtonFace(TCanvas& canvas, const TRect& rect, bool sunk);
 // the caption may use, the same one DrawButtonFace would return.
 TRect DrawFlatFace(TCanvas& canvas, const TRect& rect);
 
-}  // namespace corvane
+} // namespace corvane

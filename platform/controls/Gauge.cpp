@@ -14,14 +14,12 @@ namespace {
 const bool kRegistered = [] {
     RegisterClass<TGauge>("TGauge", "TControl")
         .Enumeration<TGaugeKind>("Kind", &TGauge::SetKind,
-                                 {{"gkHorizontalBar", TGaugeKind::gkHorizontalBar},
-                                  {"gkVerticalBar", TGaugeKind::gkVerticalBar},
-                                  {"gkPie", TGaugeKind::gkPie},
-                                  {"gkNeedle", TGaugeKind::gkNeedle},
-                                  {"gkText", TGaugeKind::gkText}})
+            { { "gkHorizontalBar", TGaugeKind::gkHorizontalBar }, { "gkVerticalBar", TGaugeKind::gkVerticalBar },
+                { "gkPie", TGaugeKind::gkPie }, { "gkNeedle", TGaugeKind::gkNeedle },
+                { "gkText", TGaugeKind::gkText } })
         .Boolean("ShowText", &TGauge::SetShowText)
         .Enumeration<TBorderStyle>("BorderStyle", &TGauge::SetBorderStyle,
-                                   {{"bsNone", TBorderStyle::bsNone}, {"bsSingle", TBorderStyle::bsSingle}})
+            { { "bsNone", TBorderStyle::bsNone }, { "bsSingle", TBorderStyle::bsSingle } })
         .Color("ForeColor", &TGauge::SetForeColor)
         .Color("BackColor", &TGauge::SetBackColor)
         .Integer("MinValue", &TGauge::SetMinValue)
@@ -29,9 +27,12 @@ const bool kRegistered = [] {
         .Integer("Progress", &TGauge::SetProgress);
     return true;
 }();
-}  // namespace
+} // namespace
 
-TGauge::TGauge(TComponent* owner) : TGraphicControl(owner) {}
+TGauge::TGauge(TComponent* owner)
+    : TGraphicControl(owner)
+{
+}
 
 void TGauge::SetKind(TGaugeKind kind)
 {
@@ -125,7 +126,7 @@ void TGauge::Paint(TCanvas& canvas)
     const int percent = PercentDone();
     canvas.FillRect(interior, backColor_);
     const int barWidth = interior.Width() * percent / 100;
-    canvas.FillRect({interior.left, interior.top, interior.left + barWidth, interior.bottom}, foreColor_);
+    canvas.FillRect({ interior.left, interior.top, interior.left + barWidth, interior.bottom }, foreColor_);
     if (!showText_)
         return;
     // The text inverts what lies under it, so it reads on both the bar and the background; it
@@ -134,8 +135,8 @@ void TGauge::Paint(TCanvas& canvas)
     const TPoint extent = canvas.TextExtent(text, Font());
     canvas.Save(0, 0, interior);
     canvas.InvertText(interior.left + (interior.Width() - extent.x) / 2,
-                      interior.top + (interior.Height() - extent.y) / 2, text, Font());
+        interior.top + (interior.Height() - extent.y) / 2, text, Font());
     canvas.Restore();
 }
 
-}  // namespace corvane
+} // namespace corvane

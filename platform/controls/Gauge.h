@@ -67,4 +67,4 @@ private:
     int progress_ = 0;
 };
 
-}  // namespace corvane
+} // namespace corvane

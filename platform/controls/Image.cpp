@@ -16,9 +16,12 @@ const bool kRegistered = [] {
         .Boolean("Transparent", &TImage::SetTransparent);
     return true;
 }();
-}  // namespace
+} // namespace
 
-TImage::TImage(TComponent* owner) : TGraphicControl(owner) {}
+TImage::TImage(TComponent* owner)
+    : TGraphicControl(owner)
+{
+}
 
 void TImage::SetPicture(TPicture picture)
 {
@@ -59,4 +62,4 @@ void TImage::Paint(TCanvas& canvas)
         canvas.Draw(0, 0, picture_);
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -41,4 +41,4 @@ private:
     bool transparent_ = false;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -73,4 +73,4 @@ std::string MciClient::ErrorText(MCIERROR error)
     return text;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -13,7 +13,10 @@ namespace corvane {
 // no state but the id, so whatever it reports comes from the device itself.
 class MciClient {
 public:
-    explicit MciClient(WindowHandle callback) : callback_(callback) {}
+    explicit MciClient(WindowHandle callback)
+        : callback_(callback)
+    {
+    }
 
     bool IsOpen() const { return device_ != 0; }
     // The open device's id; 0 without one.
@@ -41,4 +44,4 @@ private:
     MCIDEVICEID device_ = 0;
 };
 
-}  // namespace corvane
+} // namespace corvane

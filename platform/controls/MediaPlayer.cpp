@@ -20,11 +20,15 @@ constexpr TButtonSet kStop = ButtonBit(TMPBtnType::btStop);
 constexpr MCIERROR kNoDevice = 0xFFFFFFFFu;
 
 const std::initializer_list<std::pair<const char*, unsigned>> kButtonNames = {
-    {"btPlay", ButtonBit(TMPBtnType::btPlay)}, {"btPause", ButtonBit(TMPBtnType::btPause)},
-    {"btStop", ButtonBit(TMPBtnType::btStop)}, {"btNext", ButtonBit(TMPBtnType::btNext)},
-    {"btPrev", ButtonBit(TMPBtnType::btPrev)}, {"btStep", ButtonBit(TMPBtnType::btStep)},
-    {"btBack", ButtonBit(TMPBtnType::btBack)}, {"btRecord", ButtonBit(TMPBtnType::btRecord)},
-    {"btEject", ButtonBit(TMPBtnType::btEject)},
+    { "btPlay", ButtonBit(TMPBtnType::btPlay) },
+    { "btPause", ButtonBit(TMPBtnType::btPause) },
+    { "btStop", ButtonBit(TMPBtnType::btStop) },
+    { "btNext", ButtonBit(TMPBtnType::btNext) },
+    { "btPrev", ButtonBit(TMPBtnType::btPrev) },
+    { "btStep", ButtonBit(TMPBtnType::btStep) },
+    { "btBack", ButtonBit(TMPBtnType::btBack) },
+    { "btRecord", ButtonBit(TMPBtnType::btRecord) },
+    { "btEject", ButtonBit(TMPBtnType::btEject) },
 };
 
 const bool kRegistered = [] {
@@ -36,20 +40,31 @@ const bool kRegistered = [] {
         .Boolean("AutoOpen", &TMediaPlayer::SetAutoOpen)
         .Boolean("AutoRewind", &TMediaPlayer::SetAutoRewind)
         .Enumeration<TMPDeviceTypes>("DeviceType", &TMediaPlayer::SetDeviceType,
-                                     {{"dtAutoSelect", TMPDeviceTypes::dtAutoSelect},
-                                      {"dtWaveAudio", TMPDeviceTypes::dtWaveAudio},
-                                      {"dtSequencer", TMPDeviceTypes::dtSequencer}})
+            { { "dtAutoSelect", TMPDeviceTypes::dtAutoSelect }, { "dtWaveAudio", TMPDeviceTypes::dtWaveAudio },
+                { "dtSequencer", TMPDeviceTypes::dtSequencer } })
         .Boolean("Shareable", &TMediaPlayer::SetShareable)
         .Text("FileName", &TMediaPlayer::SetFileName);
     return true;
 }();
 
+constexpr std::pair<std::uint32_t, TMPModes> kModes[] = {
+    { MCI_MODE_STOP, TMPModes::mpStopped },
+    { MCI_MODE_PLAY, TMPModes::mpPlaying },
+    { MCI_MODE_RECORD, TMPModes::mpRecording },
+    { MCI_MODE_SEEK, TMPModes::mpSeeking },
+    { MCI_MODE_PAUSE, TMPModes::mpPaused },
+    { MCI_MODE_OPEN, TMPModes::mpOpen },
+};
+
 int ClampToInt(std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX)); }
 
-}  // namespace
+} // namespace
 
 TMediaPlayer::TMediaPlayer(TComponent* owner)
-    : TControl(owner), handle_(TheMessageQueue().Register(this)), device_(handle_), bar_(*this)
+    : TControl(owner)
+    , handle_(TheMessageQueue().Register(this))
+    , device_(handle_)
+    , bar_(*this)
 {
     SetTabStop(true);
     UpdateButtons();
@@ -102,19 +117,14 @@ void TMediaPlayer::SetState(TransportState state)
 
 void TMediaPlayer::UpdateButtons()
 {
-    if (!autoEnable_) {
-        bar_.SetEnabled(enabledButtons_);
-        return;
-    }
     const TButtonSet play = canPlay_ ? kPlay : 0;
-    switch (state_) {
-    case TransportState::NoDevice: bar_.SetEnabled(0); break;
-    case TransportState::Stopped: bar_.SetEnabled(play); break;
-    case TransportState::Playing: bar_.SetEnabled(kPause | kStop); break;
     // Pausing and resuming enable Play and leave Pause and Stop as they were; both start from a
     // playing or paused device, where Pause and Stop are enabled already.
-    case TransportState::Paused: bar_.SetEnabled(play | kPause | kStop); break;
-    }
+    const TButtonSet byState = state_ == TransportState::NoDevice ? 0
+        : state_ == TransportState::Stopped                       ? play
+        : state_ == TransportState::Playing                       ? kPause | kStop
+                                                                  : play | kPause | kStop;
+    bar_.SetEnabled(autoEnable_ ? byState : enabledButtons_);
 }
 
 void TMediaPlayer::RaiseOnError(MCIERROR error) const
@@ -128,9 +138,9 @@ void TMediaPlayer::RaiseOnError(MCIERROR error) const
 void TMediaPlayer::Open()
 {
     Close();
-    const char* type = deviceType_ == TMPDeviceTypes::dtWaveAudio  ? "waveaudio"
-                       : deviceType_ == TMPDeviceTypes::dtSequencer ? "sequencer"
-                                                                    : nullptr;
+    const char* type = deviceType_ == TMPDeviceTypes::dtWaveAudio ? "waveaudio"
+        : deviceType_ == TMPDeviceTypes::dtSequencer              ? "sequencer"
+                                                                  : nullptr;
     RaiseOnError(device_.Open(fileName_, type, shareable_));
     canPlay_ = device_.Capability(MCI_GETDEVCAPS_CAN_PLAY);
     std::uint32_t mode = 0;
@@ -212,12 +222,12 @@ void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
         return;
     // The error of an action from the bar is dropped: the buttons keep their state, which is
     // all the user is told.
-    switch (*button) {
-    case TMPBtnType::btPlay: DoPlay(); break;
-    case TMPBtnType::btPause: DoPause(); break;
-    case TMPBtnType::btStop: DoStop(); break;
-    default: break;
-    }
+    if (*button == TMPBtnType::btPlay)
+        DoPlay();
+    else if (*button == TMPBtnType::btPause)
+        DoPause();
+    else if (*button == TMPBtnType::btStop)
+        DoStop();
 }
 
 int TMediaPlayer::Length() const
@@ -243,15 +253,10 @@ TMPModes TMediaPlayer::Mode() const
     std::uint32_t mode = 0;
     if (!device_.IsOpen() || device_.Status(MCI_STATUS_MODE, mode) != 0)
         return TMPModes::mpNotReady;
-    switch (mode) {
-    case MCI_MODE_STOP: return TMPModes::mpStopped;
-    case MCI_MODE_PLAY: return TMPModes::mpPlaying;
-    case MCI_MODE_RECORD: return TMPModes::mpRecording;
-    case MCI_MODE_SEEK: return TMPModes::mpSeeking;
-    case MCI_MODE_PAUSE: return TMPModes::mpPaused;
-    case MCI_MODE_OPEN: return TMPModes::mpOpen;
-    default: return TMPModes::mpNotReady;
-    }
+    for (const auto& [reported, shown] : kModes)
+        if (reported == mode)
+            return shown;
+    return TMPModes::mpNotReady;
 }
 
 void TMediaPlayer::HandleMessage(const Message& message)
@@ -287,4 +292,4 @@ void TMediaPlayer::KeyDown(std::uintptr_t key) { Perform(bar_.KeyDown(key)); }
 
 void TMediaPlayer::FocusChanged(bool) { bar_.InvalidateFocused(); }
 
-}  // namespace corvane
+} // namespace corvane

@@ -60,7 +60,8 @@ public:
 
     // Closes the open device, if any (all buttons disabled then), and opens one for FileName,
     // waiting, with the control as the window for notices. A failed open raises
-    // EMCIDeviceError with the media layer's text and leaves no device open. On success the
+    // EMCIDeviceError with the media layer's text and leaves no device open; a failed close
+    // raises as Close does and opens nothing. On success the
     // buttons show the device as just opened: Play when it can play, or Pause and Stop when
     // it is playing already.
     void Open();
@@ -143,4 +144,4 @@ private:
     TransportBar bar_;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -23,7 +23,8 @@ const bool kRegistered = [] {
         .Integer("FilterIndex", &TOpenDialog::SetFilterIndex)
         .Text("DefaultExt", &TOpenDialog::SetDefaultExt)
         .Flags("Options", &TOpenDialog::SetOptions,
-               {{"ofReadOnly", ofReadOnly}, {"ofHideReadOnly", ofHideReadOnly}, {"ofFileMustExist", ofFileMustExist}})
+            { { "ofReadOnly", ofReadOnly }, { "ofHideReadOnly", ofHideReadOnly },
+                { "ofFileMustExist", ofFileMustExist } })
         .Text("FileName", &TOpenDialog::SetFileName)
         .Text("InitialDir", &TOpenDialog::SetInitialDir);
     return true;
@@ -76,9 +77,12 @@ fs::path WithDefaultExtension(const fs::path& chosen, const std::string& ext)
     return folder / wanted;
 }
 
-}  // namespace
+} // namespace
 
-TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
+TOpenDialog::TOpenDialog(TComponent* owner)
+    : TComponent(owner)
+{
+}
 
 std::vector<FileFilter> TOpenDialog::ParseFilter(const std::string& filter)
 {
@@ -93,12 +97,12 @@ std::vector<FileFilter> TOpenDialog::ParseFilter(const std::string& filter)
     }
     std::vector<FileFilter> filters;
     for (std::size_t i = 0; i < parts.size(); i += 2)
-        filters.push_back(FileFilter{parts[i], i + 1 < parts.size() ? parts[i + 1] : std::string()});
+        filters.push_back(FileFilter { parts[i], i + 1 < parts.size() ? parts[i + 1] : std::string() });
     return filters;
 }
 
-std::string TOpenDialog::CheckChoice(std::string& path, const std::string& folder, const std::string& defaultExt,
-                                     bool mustExist)
+std::string TOpenDialog::CheckChoice(
+    std::string& path, const std::string& folder, const std::string& defaultExt, bool mustExist)
 {
     fs::path chosen(path);
     if (chosen.is_relative() && !folder.empty())
@@ -129,10 +133,8 @@ bool TOpenDialog::Execute()
     request.fileName = fileName_;
     request.fileMustExist = (options_ & ofFileMustExist) != 0;
     request.hideReadOnly = (options_ & ofHideReadOnly) != 0;
-    request.validate = [folder = request.initialDir, ext = defaultExt_,
-                        mustExist = request.fileMustExist](std::string& path) {
-        return CheckChoice(path, folder, ext, mustExist);
-    };
+    request.validate = [folder = request.initialDir, ext = defaultExt_, mustExist = request.fileMustExist](
+                           std::string& path) { return CheckChoice(path, folder, ext, mustExist); };
     if (!Application->Platform().RunOpenDialog(OwnerWindow(*this), request))
         return false;
     fileName_ = request.fileName;
@@ -141,4 +143,4 @@ bool TOpenDialog::Execute()
     return true;
 }
 
-}  // namespace corvane
+} // namespace corvane

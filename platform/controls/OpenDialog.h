@@ -10,9 +10,9 @@ namespace corvane {
 
 // The options of an open-file dialog, or-ed together into TOpenOptions.
 enum TOpenOption : unsigned {
-    ofReadOnly = 1u << 0,       // the read-only box starts ticked (the desktop's dialog has none)
-    ofHideReadOnly = 1u << 1,   // no read-only box is shown
-    ofFileMustExist = 1u << 2,  // a name that does not exist is refused while the dialog stays up
+    ofReadOnly = 1u << 0, // the read-only box starts ticked (the desktop's dialog has none)
+    ofHideReadOnly = 1u << 1, // no read-only box is shown
+    ofFileMustExist = 1u << 2, // a name that does not exist is refused while the dialog stays up
 };
 using TOpenOptions = unsigned;
 
@@ -56,8 +56,8 @@ public:
     // The typed-name rules, as the dialog applies them to the user's choice before it closes:
     // completes `path` (relative names count from `folder`) and returns an empty text to
     // accept it, or the message to show while the dialog stays up.
-    static std::string CheckChoice(std::string& path, const std::string& folder, const std::string& defaultExt,
-                                   bool mustExist);
+    static std::string CheckChoice(
+        std::string& path, const std::string& folder, const std::string& defaultExt, bool mustExist);
 
 private:
     std::string title_;
@@ -69,4 +69,4 @@ private:
     std::string initialDir_;
 };
 
-}  // namespace corvane
+} // namespace corvane

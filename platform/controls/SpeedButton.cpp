@@ -15,9 +15,13 @@ const bool kRegistered = [] {
         .Event("OnClick", &TSpeedButton::SetOnClick);
     return true;
 }();
-}  // namespace
+} // namespace
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) { SetTabStop(false); }
+TSpeedButton::TSpeedButton(TComponent* owner)
+    : TGraphicControl(owner)
+{
+    SetTabStop(false);
+}
 
 void TSpeedButton::SetCaption(std::string caption)
 {
@@ -59,8 +63,8 @@ void TSpeedButton::Paint(TCanvas& canvas)
     const int shift = down_ ? 1 : 0;
     const TPoint extent = canvas.TextExtent(caption_, Font());
     canvas.Save(0, 0, inside);
-    canvas.TextOut((client.Width() - extent.x) / 2 + shift, (client.Height() - extent.y) / 2 + shift, caption_,
-                   Font(), Enabled() ? Font().Color() : clGrayText);
+    canvas.TextOut((client.Width() - extent.x) / 2 + shift, (client.Height() - extent.y) / 2 + shift, caption_, Font(),
+        Enabled() ? Font().Color() : clGrayText);
     canvas.Restore();
 }
 
@@ -76,7 +80,7 @@ void TSpeedButton::MouseDown(TMouseButton button, int, int)
 void TSpeedButton::MouseMove(bool, int x, int y)
 {
     if (tracking_)
-        SetDown(ClientRect().Contains({x, y}));
+        SetDown(ClientRect().Contains({ x, y }));
 }
 
 void TSpeedButton::MouseUp(TMouseButton button, int x, int y)
@@ -88,7 +92,7 @@ void TSpeedButton::MouseUp(TMouseButton button, int x, int y)
     SetDown(false);
     // The button is up again before the handler runs: a handler that opens a modal dialog
     // must not leave it drawn pressed meanwhile.
-    if (ClientRect().Contains({x, y}) && Enabled())
+    if (ClientRect().Contains({ x, y }) && Enabled())
         Click();
 }
 
@@ -99,4 +103,4 @@ void TSpeedButton::CancelMode()
     SetDown(false);
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -40,9 +40,9 @@ private:
 
     std::string caption_;
     bool flat_ = false;
-    bool tracking_ = false;  // the left button went down on this button and is still held
+    bool tracking_ = false; // the left button went down on this button and is still held
     bool down_ = false;
     TNotifyEvent onClick_;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -16,9 +16,13 @@ const bool kRegistered = [] {
         .Event("OnTimer", &TTimer::SetOnTimer);
     return true;
 }();
-}  // namespace
+} // namespace
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), handle_(TheMessageQueue().Register(this)) {}
+TTimer::TTimer(TComponent* owner)
+    : TComponent(owner)
+    , handle_(TheMessageQueue().Register(this))
+{
+}
 
 TTimer::~TTimer()
 {
@@ -63,4 +67,4 @@ void TTimer::HandleMessage(const Message& message)
         onTimer_(this);
 }
 
-}  // namespace corvane
+} // namespace corvane

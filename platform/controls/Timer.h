@@ -25,8 +25,9 @@ public:
     // available" and leaves it disabled.
     void SetEnabled(bool enabled);
     int Interval() const { return interval_; }
-    // Changing the interval of an enabled timer restarts its beat from now. A negative
-    // interval raises EInvalidOperation; the same interval again changes nothing.
+    // Changing the interval of an enabled timer restarts its beat from now (and, when the timer
+    // had been silent at 0 and no timer is left, fails as SetEnabled does). A negative interval
+    // raises EInvalidOperation; the same interval again changes nothing.
     void SetInterval(int interval);
     void SetOnTimer(TNotifyEvent handler) { onTimer_ = std::move(handler); }
 
@@ -46,4 +47,4 @@ private:
     WindowHandle handle_;
 };
 
-}  // namespace corvane
+} // namespace corvane

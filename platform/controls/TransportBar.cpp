@@ -11,18 +11,21 @@ namespace corvane {
 namespace {
 
 // The buttons this bar draws, in their order from left to right.
-constexpr TMPBtnType kDrawn[] = {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop};
+constexpr TMPBtnType kDrawn[] = { TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop };
 
 TransportGlyph GlyphOf(TMPBtnType button)
 {
     return button == TMPBtnType::btPlay ? TransportGlyph::Play
-           : button == TMPBtnType::btPause ? TransportGlyph::Pause
-                                           : TransportGlyph::Stop;
+        : button == TMPBtnType::btPause ? TransportGlyph::Pause
+                                        : TransportGlyph::Stop;
 }
 
-}  // namespace
+} // namespace
 
-TransportBar::TransportBar(TControl& control) : control_(control) {}
+TransportBar::TransportBar(TControl& control)
+    : control_(control)
+{
+}
 
 std::vector<TMPBtnType> TransportBar::Shown() const
 {
@@ -63,10 +66,7 @@ void TransportBar::SetEnabled(TButtonSet buttons)
             InvalidateButton(button);
 }
 
-std::optional<TMPBtnType> TransportBar::Sunk() const
-{
-    return sunk_ ? pressed_ : std::nullopt;
-}
+std::optional<TMPBtnType> TransportBar::Sunk() const { return sunk_ ? pressed_ : std::nullopt; }
 
 TRect TransportBar::ButtonRect(TMPBtnType button) const
 {
@@ -121,7 +121,7 @@ void TransportBar::SetSunk(bool sunk)
 
 void TransportBar::MouseDown(int x, int y)
 {
-    const auto button = ButtonAt({x, y});
+    const auto button = ButtonAt({ x, y });
     if (pressed_ || !button || !IsEnabled(*button))
         return;
     pressed_ = button;
@@ -132,7 +132,7 @@ void TransportBar::MouseDown(int x, int y)
 void TransportBar::MouseMove(int x, int y)
 {
     if (pressed_)
-        SetSunk(ButtonRect(*pressed_).Contains({x, y}));
+        SetSunk(ButtonRect(*pressed_).Contains({ x, y }));
 }
 
 std::optional<TMPBtnType> TransportBar::MouseUp(int x, int y)
@@ -140,7 +140,7 @@ std::optional<TMPBtnType> TransportBar::MouseUp(int x, int y)
     if (!pressed_)
         return std::nullopt;
     const TMPBtnType button = *pressed_;
-    const bool over = ButtonRect(button).Contains({x, y});
+    const bool over = ButtonRect(button).Contains({ x, y });
     Cancel();
     // A notice may have disabled the button while it was held; then it does nothing, as a
     // press on a disabled button does.
@@ -179,4 +179,4 @@ std::optional<TMPBtnType> TransportBar::KeyDown(std::uintptr_t key)
     return std::nullopt;
 }
 
-}  // namespace corvane
+} // namespace corvane

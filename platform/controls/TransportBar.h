@@ -67,8 +67,8 @@ private:
     TButtonSet colored_ = kAllButtons;
     TButtonSet enabled_ = 0;
     TMPBtnType focused_ = TMPBtnType::btPlay;
-    std::optional<TMPBtnType> pressed_;  // the button the left mouse button went down on
-    bool sunk_ = false;                  // and the pointer is over it
+    std::optional<TMPBtnType> pressed_; // the button the left mouse button went down on
+    bool sunk_ = false; // and the pointer is over it
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -19,4 +19,4 @@ TColor TransportGlyphColor(TransportGlyph glyph);
 // right, like disabled text. An area too small for a glyph draws nothing.
 void DrawTransportGlyph(TCanvas& canvas, TransportGlyph glyph, const TRect& area, TColor color, bool enabled);
 
-}  // namespace corvane
+} // namespace corvane

@@ -16,7 +16,7 @@ FakeMci& FakeMci::Instance()
 
 void FakeMci::Reset()
 {
-    next = FakeDevice{};
+    next = FakeDevice {};
     openError = 0;
     devices.clear();
     calls.clear();
@@ -83,7 +83,7 @@ MCIERROR FakeMci::Send(MCIDEVICEID id, std::uint32_t command, std::uint32_t flag
     }
     const auto found = devices.find(id);
     if (found == devices.end())
-        return 1;  // any non-zero code: the interface refuses an unknown device
+        return 1; // any non-zero code: the interface refuses an unknown device
     FakeDevice& device = found->second;
     if (const auto failure = device.failures.find(command); failure != device.failures.end())
         return failure->second;
@@ -114,36 +114,47 @@ MCIERROR FakeMci::Send(MCIDEVICEID id, std::uint32_t command, std::uint32_t flag
         return 0;
     case MCI_STATUS: {
         auto* status = static_cast<MciStatusParams*>(params);
-        status->value = call.item == MCI_STATUS_MODE       ? device.mode
-                        : call.item == MCI_STATUS_POSITION ? device.position
-                        : call.item == MCI_STATUS_LENGTH   ? device.length
-                                                           : 0;
+        status->value = call.item == MCI_STATUS_MODE ? device.mode
+            : call.item == MCI_STATUS_POSITION       ? device.position
+            : call.item == MCI_STATUS_LENGTH         ? device.length
+                                                     : 0;
         return 0;
     }
     case MCI_GETDEVCAPS:
         static_cast<MciGetDevCapsParams*>(params)->value = call.item == MCI_GETDEVCAPS_CAN_PLAY && device.canPlay;
         return 0;
-    default: return 2;
+    default:
+        return 2;
     }
 }
 
 std::string CommandName(std::uint32_t command)
 {
     switch (command) {
-    case MCI_OPEN: return "MCI_OPEN";
-    case MCI_CLOSE: return "MCI_CLOSE";
-    case MCI_PLAY: return "MCI_PLAY";
-    case MCI_SEEK: return "MCI_SEEK";
-    case MCI_STOP: return "MCI_STOP";
-    case MCI_PAUSE: return "MCI_PAUSE";
-    case MCI_RESUME: return "MCI_RESUME";
-    case MCI_STATUS: return "MCI_STATUS";
-    case MCI_GETDEVCAPS: return "MCI_GETDEVCAPS";
-    default: return std::to_string(command);
+    case MCI_OPEN:
+        return "MCI_OPEN";
+    case MCI_CLOSE:
+        return "MCI_CLOSE";
+    case MCI_PLAY:
+        return "MCI_PLAY";
+    case MCI_SEEK:
+        return "MCI_SEEK";
+    case MCI_STOP:
+        return "MCI_STOP";
+    case MCI_PAUSE:
+        return "MCI_PAUSE";
+    case MCI_RESUME:
+        return "MCI_RESUME";
+    case MCI_STATUS:
+        return "MCI_STATUS";
+    case MCI_GETDEVCAPS:
+        return "MCI_GETDEVCAPS";
+    default:
+        return std::to_string(command);
     }
 }
 
-}  // namespace testing
+} // namespace testing
 
 MCIERROR mciSendCommandA(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void* params)
 {
@@ -156,4 +167,4 @@ bool mciGetErrorStringA(MCIERROR error, char* buffer, std::uint32_t length)
     return true;
 }
 
-}  // namespace corvane
+} // namespace corvane

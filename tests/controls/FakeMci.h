@@ -19,9 +19,9 @@ struct MciCall {
     std::uint32_t command = 0;
     std::uint32_t flags = 0;
     WindowHandle callback = kNoWindow;
-    std::uint32_t item = 0;     // of MCI_STATUS and MCI_GETDEVCAPS
-    std::string element;        // of MCI_OPEN
-    bool typed = false;         // MCI_OPEN named a device type
+    std::uint32_t item = 0; // of MCI_STATUS and MCI_GETDEVCAPS
+    std::string element; // of MCI_OPEN
+    bool typed = false; // MCI_OPEN named a device type
     bool operator==(const MciCall&) const = default;
 };
 
@@ -31,8 +31,8 @@ struct FakeDevice {
     std::uint32_t position = 0;
     std::uint32_t length = 1000;
     bool canPlay = true;
-    std::map<std::uint32_t, MCIERROR> failures;  // command -> the error it returns
-    WindowHandle notifyTo = kNoWindow;           // a pending MCI_NOTIFY's window
+    std::map<std::uint32_t, MCIERROR> failures; // command -> the error it returns
+    WindowHandle notifyTo = kNoWindow; // a pending MCI_NOTIFY's window
 };
 
 class FakeMci {
@@ -64,4 +64,4 @@ private:
 // A short name of a command for test messages ("MCI_PLAY").
 std::string CommandName(std::uint32_t command);
 
-}  // namespace corvane::testing
+} // namespace corvane::testing

@@ -57,18 +57,18 @@ struct PercentCase {
 TEST_F(GaugeTest, PercentageIsTruncatedAndSafeForEveryThirtyTwoBitRange)
 {
     const PercentCase cases[] = {
-        {0, 100, 37, 37},
-        {0, 1000, 999, 99},
-        {0, 0, 0, 0},
-        {5, 5, 5, 0},
-        {-100, 100, 0, 50},
-        {-100, 100, -99, 0},
-        {INT_MIN, INT_MAX, INT_MIN, 0},
-        {INT_MIN, INT_MAX, 0, 50},
-        {INT_MIN, INT_MAX, INT_MAX - 1, 99},
-        {INT_MIN, INT_MAX, INT_MAX, 100},
-        {INT_MAX - 1, INT_MAX, INT_MAX, 100},
-        {0, INT_MAX, INT_MAX / 2, 49},
+        { 0, 100, 37, 37 },
+        { 0, 1000, 999, 99 },
+        { 0, 0, 0, 0 },
+        { 5, 5, 5, 0 },
+        { -100, 100, 0, 50 },
+        { -100, 100, -99, 0 },
+        { INT_MIN, INT_MAX, INT_MIN, 0 },
+        { INT_MIN, INT_MAX, 0, 50 },
+        { INT_MIN, INT_MAX, INT_MAX - 1, 99 },
+        { INT_MIN, INT_MAX, INT_MAX, 100 },
+        { INT_MAX - 1, INT_MAX, INT_MAX, 100 },
+        { 0, INT_MAX, INT_MAX / 2, 49 },
     };
     for (const PercentCase& c : cases) {
         SetRange(gauge, c.min, c.max);
@@ -80,32 +80,34 @@ TEST_F(GaugeTest, PercentageIsTruncatedAndSafeForEveryThirtyTwoBitRange)
 
 struct RangeCase {
     const char* what;
-    int min, max, progress;  // before
+    int min, max, progress; // before
     enum { Max, Min, Progress } set;
     int value;
     int wantMin, wantMax, wantProgress;
-    const char* error;  // the EInvalidOperation text, or null
+    const char* error; // the EInvalidOperation text, or null
     bool repaints;
 };
 
 TEST_F(GaugeTest, RangeRules)
 {
     const RangeCase cases[] = {
-        {"max unchanged", 0, 100, 50, RangeCase::Max, 100, 0, 100, 50, nullptr, false},
-        {"max below min", 10, 100, 50, RangeCase::Max, 9, 10, 100, 50, "Value must be between 11 and 2147483647", false},
-        {"max below the largest min", INT_MAX, INT_MAX, INT_MAX, RangeCase::Max, 0, INT_MAX, INT_MAX, INT_MAX,
-         "Value must be between 2147483648 and 2147483647", false},
-        {"max equal to min", 10, 100, 50, RangeCase::Max, 10, 10, 10, 10, nullptr, true},
-        {"max lowers progress", 0, 100, 80, RangeCase::Max, 50, 0, 50, 50, nullptr, true},
-        {"max raised", 0, 100, 80, RangeCase::Max, 200, 0, 200, 80, nullptr, true},
-        {"min unchanged", 0, 100, 50, RangeCase::Min, 0, 0, 100, 50, nullptr, false},
-        {"min above max", 0, 100, 50, RangeCase::Min, 101, 0, 100, 50, "Value must be between -2147483648 and 100", false},
-        {"min raises progress", 0, 100, 10, RangeCase::Min, 20, 20, 100, 20, nullptr, true},
-        {"progress clamped above", 0, 100, 0, RangeCase::Progress, 150, 0, 100, 100, nullptr, true},
-        {"progress clamped below", 0, 100, 50, RangeCase::Progress, -5, 0, 100, 0, nullptr, true},
-        {"progress within the same percent", 0, 1000, 0, RangeCase::Progress, 9, 0, 1000, 9, nullptr, false},
-        {"progress to the next percent", 0, 1000, 0, RangeCase::Progress, 10, 0, 1000, 10, nullptr, true},
-        {"progress unchanged", 0, 100, 37, RangeCase::Progress, 37, 0, 100, 37, nullptr, false},
+        { "max unchanged", 0, 100, 50, RangeCase::Max, 100, 0, 100, 50, nullptr, false },
+        { "max below min", 10, 100, 50, RangeCase::Max, 9, 10, 100, 50, "Value must be between 11 and 2147483647",
+            false },
+        { "max below the largest min", INT_MAX, INT_MAX, INT_MAX, RangeCase::Max, 0, INT_MAX, INT_MAX, INT_MAX,
+            "Value must be between 2147483648 and 2147483647", false },
+        { "max equal to min", 10, 100, 50, RangeCase::Max, 10, 10, 10, 10, nullptr, true },
+        { "max lowers progress", 0, 100, 80, RangeCase::Max, 50, 0, 50, 50, nullptr, true },
+        { "max raised", 0, 100, 80, RangeCase::Max, 200, 0, 200, 80, nullptr, true },
+        { "min unchanged", 0, 100, 50, RangeCase::Min, 0, 0, 100, 50, nullptr, false },
+        { "min above max", 0, 100, 50, RangeCase::Min, 101, 0, 100, 50, "Value must be between -2147483648 and 100",
+            false },
+        { "min raises progress", 0, 100, 10, RangeCase::Min, 20, 20, 100, 20, nullptr, true },
+        { "progress clamped above", 0, 100, 0, RangeCase::Progress, 150, 0, 100, 100, nullptr, true },
+        { "progress clamped below", 0, 100, 50, RangeCase::Progress, -5, 0, 100, 0, nullptr, true },
+        { "progress within the same percent", 0, 1000, 0, RangeCase::Progress, 9, 0, 1000, 9, nullptr, false },
+        { "progress to the next percent", 0, 1000, 0, RangeCase::Progress, 10, 0, 1000, 10, nullptr, true },
+        { "progress unchanged", 0, 100, 37, RangeCase::Progress, 37, 0, 100, 37, nullptr, false },
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,9 +119,15 @@ TEST_F(GaugeTest, RangeRules)
         std::optional<std::string> error;
         try {
             switch (c.set) {
-            case RangeCase::Max: gauge.SetMaxValue(c.value); break;
-            case RangeCase::Min: gauge.SetMinValue(c.value); break;
-            case RangeCase::Progress: gauge.SetProgress(c.value); break;
+            case RangeCase::Max:
+                gauge.SetMaxValue(c.value);
+                break;
+            case RangeCase::Min:
+                gauge.SetMinValue(c.value);
+                break;
+            case RangeCase::Progress:
+                gauge.SetProgress(c.value);
+                break;
             }
         } catch (const EInvalidOperation& e) {
             error = e.Message();
@@ -148,7 +156,7 @@ TEST_F(GaugeTest, DrawsFrameBarAndInvertedPercentage)
     const TRect box = gauge.BoundsRect();
     const TRect inner = box.Inflated(-1, -1);
     ASSERT_EQ(box, TRect::FromSize(104, 48, 185, 25));
-    for (const PixelCase c : {PixelCase{100, 37, 37}, PixelCase{1000, 999, 99}, PixelCase{0, 0, 0}}) {
+    for (const PixelCase c : { PixelCase { 100, 37, 37 }, PixelCase { 1000, 999, 99 }, PixelCase { 0, 0, 0 } }) {
         SCOPED_TRACE(c.max);
         gauge.SetMaxValue(c.max);
         gauge.SetProgress(c.progress);
@@ -195,5 +203,5 @@ TEST_F(GaugeTest, DrawsFrameBarAndInvertedPercentage)
     }
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

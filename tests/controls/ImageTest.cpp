@@ -34,8 +34,8 @@ TPicture MakePicture(int width, int height, std::vector<unsigned char>& bytes)
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x] =
-                MakeColor(10 + x * 20, 10 + y * 30, 99);
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x]
+                = MakeColor(10 + x * 20, 10 + y * 30, 99);
     cairo_surface_mark_dirty(surface);
     cairo_surface_write_to_png_stream(
         surface,
@@ -57,13 +57,14 @@ void ExpectDrawnUnscaled(const TBitmap& image, const TPicture& picture, const TR
         for (int x = box.left - 1; x <= box.right; ++x) {
             const int px = x - origin.x;
             const int py = y - origin.y;
-            const bool shown = box.Contains({x, y}) && px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
+            const bool shown
+                = box.Contains({ x, y }) && px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height();
             const TColor want = shown ? PicturePixel(picture, px, py) : clBtnFace;
             ASSERT_EQ(image.Pixel(x, y), want) << x << "," << y;
         }
 }
 
-class ImageTest : public PlayerWindowTest {};
+class ImageTest : public PlayerWindowTest { };
 
 TEST_F(ImageTest, TheLayoutsPicturesAreDrawnAtTheirOwnSizeAndCutAtTheBox)
 {
@@ -73,7 +74,7 @@ TEST_F(ImageTest, TheLayoutsPicturesAreDrawnAtTheirOwnSizeAndCutAtTheBox)
         int width, height;
     };
     // The left picture is wider and higher than its box; the right one is narrower and higher.
-    for (const Case& c : {Case{form->Image1, "IMAGE1", 81, 68}, Case{form->Image2, "IMAGE2", 70, 73}}) {
+    for (const Case& c : { Case { form->Image1, "IMAGE1", 81, 68 }, Case { form->Image2, "IMAGE2", 70, 73 } }) {
         SCOPED_TRACE(c.resource);
         EXPECT_FALSE(c.image->Stretch());
         EXPECT_FALSE(c.image->Center());
@@ -83,7 +84,7 @@ TEST_F(ImageTest, TheLayoutsPicturesAreDrawnAtTheirOwnSizeAndCutAtTheBox)
         ASSERT_EQ(c.image->Picture().Height(), c.height);
         ASSERT_EQ(c.image->Width(), 73);
         ASSERT_EQ(c.image->Height(), 65);
-        ExpectDrawnUnscaled(Render(), reference, c.image->BoundsRect(), {c.image->Left(), c.image->Top()});
+        ExpectDrawnUnscaled(Render(), reference, c.image->BoundsRect(), { c.image->Left(), c.image->Top() });
     }
 }
 
@@ -94,14 +95,14 @@ TEST_F(ImageTest, APictureMadeInCodeIsClippedOrCentredButNeverScaled)
     image->SetParent(form);
     image->SetBounds(150, 78, 6, 4);
     image->SetPicture(MakePicture(10, 7, bytes));
-    ExpectDrawnUnscaled(Render(), image->Picture(), image->BoundsRect(), {150, 78});
+    ExpectDrawnUnscaled(Render(), image->Picture(), image->BoundsRect(), { 150, 78 });
 
     image->SetBounds(150, 78, 16, 11);
     image->SetCenter(true);
-    ExpectDrawnUnscaled(Render(), image->Picture(), image->BoundsRect(), {153, 80});
+    ExpectDrawnUnscaled(Render(), image->Picture(), image->BoundsRect(), { 153, 80 });
 
     image->SetPicture(TPicture());
-    ExpectDrawnUnscaled(Render(), image->Picture(), image->BoundsRect(), {150, 78});
+    ExpectDrawnUnscaled(Render(), image->Picture(), image->BoundsRect(), { 150, 78 });
 }
 
 TEST_F(ImageTest, StretchAndTransparencyAreRefusedAndAMissingPictureIsAnError)
@@ -122,5 +123,5 @@ TEST_F(ImageTest, StretchAndTransparencyAreRefusedAndAMissingPictureIsAnError)
     EXPECT_EQ(image.Picture().Width(), 81);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

@@ -23,7 +23,7 @@ using testing::TempDir;
 // A mono 16-bit WAVE file of `seconds` of a quiet 440 Hz tone at 8 kHz.
 bool WriteTone(const std::string& path, int seconds)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     info.samplerate = 8000;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -33,8 +33,8 @@ bool WriteTone(const std::string& path, int seconds)
     std::vector<float> samples(static_cast<std::size_t>(8000 * seconds));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(i) / 8000));
-    const bool written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size())) ==
-                         static_cast<sf_count_t>(samples.size());
+    const bool written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()))
+        == static_cast<sf_count_t>(samples.size());
     return sf_close(file) == 0 && written;
 }
 
@@ -65,15 +65,12 @@ protected:
         Drain();
     }
     // Runs the loop until `done` holds; a device that never reports back fails the test.
-    void RunUntil(const std::function<bool()>& done)
-    {
-        ASSERT_TRUE(backend.RunUntil(done, std::chrono::seconds(30)));
-    }
+    void RunUntil(const std::function<bool()>& done) { ASSERT_TRUE(backend.RunUntil(done, std::chrono::seconds(30))); }
     bool Only(TButtonSet set) const
     {
-        return player.IsButtonEnabled(TMPBtnType::btPlay) == ((set & ButtonBit(TMPBtnType::btPlay)) != 0) &&
-               player.IsButtonEnabled(TMPBtnType::btPause) == ((set & ButtonBit(TMPBtnType::btPause)) != 0) &&
-               player.IsButtonEnabled(TMPBtnType::btStop) == ((set & ButtonBit(TMPBtnType::btStop)) != 0);
+        return player.IsButtonEnabled(TMPBtnType::btPlay) == ((set & ButtonBit(TMPBtnType::btPlay)) != 0)
+            && player.IsButtonEnabled(TMPBtnType::btPause) == ((set & ButtonBit(TMPBtnType::btPause)) != 0)
+            && player.IsButtonEnabled(TMPBtnType::btStop) == ((set & ButtonBit(TMPBtnType::btStop)) != 0);
     }
 
     TempDir dir;
@@ -148,5 +145,5 @@ TEST_F(MediaPlayerDeviceTest, AFileThatIsNoSoundIsRefusedWithTheMediaLayersText)
     EXPECT_EQ(player.Position(), 0);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

@@ -99,16 +99,17 @@ TEST_F(OpenDialogTest, AMissingFileKeepsTheDialogUpWithAMessage)
     Type("bell");
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.FileName(), bell);
-    EXPECT_EQ(backend.dialogMessages, std::vector<std::string>{"The file \"" + dir.File("gong.wav") +
-                                                               "\" does not exist. Check the name and try again."});
+    EXPECT_EQ(backend.dialogMessages,
+        std::vector<std::string> {
+            "The file \"" + dir.File("gong.wav") + "\" does not exist. Check the name and try again." });
     EXPECT_EQ(backend.dialogRuns.back().initialDir, dir.Path());
 }
 
 struct NameCase {
     const char* what;
-    std::vector<const char*> files;  // made in the folder first; a name ending in "/" is a folder
-    const char* typed;               // relative to the folder
-    const char* chosen;              // the completed name, relative to the folder
+    std::vector<const char*> files; // made in the folder first; a name ending in "/" is a folder
+    const char* typed; // relative to the folder
+    const char* chosen; // the completed name, relative to the folder
     bool accepted;
     const char* ext = "WAV";
     bool mustExist = true;
@@ -117,17 +118,17 @@ struct NameCase {
 TEST_F(OpenDialogTest, TypedNamesGetTheDefaultExtensionInAnyLetterCase)
 {
     const NameCase cases[] = {
-        {"an existing name", {"bell.wav"}, "bell.wav", "bell.wav", true},
-        {"lower-case extension", {"bell.wav"}, "bell", "bell.wav", true},
-        {"another letter case", {"BELL.WAV"}, "bell", "BELL.WAV", true},
-        {"the extension exactly as given first", {"bell.wav", "bell.WAV"}, "bell", "bell.WAV", true},
-        {"the typed stem first", {"BELL.wav", "bell.wav"}, "bell", "bell.wav", true},
-        {"nothing of that name", {"bells.wav"}, "bell", "bell.WAV", false},
-        {"another extension is kept", {"bell.wav"}, "bell.mid", "bell.mid", false},
-        {"a folder is not a file", {"bell.wav/"}, "bell.wav", "bell.wav", false},
-        {"a folder is no candidate", {"bell.wav/"}, "bell", "bell.WAV", false},
-        {"no default extension", {"bell.wav"}, "bell", "bell", false, ""},
-        {"need not exist", {}, "bell", "bell.WAV", true, "WAV", false},
+        { "an existing name", { "bell.wav" }, "bell.wav", "bell.wav", true },
+        { "lower-case extension", { "bell.wav" }, "bell", "bell.wav", true },
+        { "another letter case", { "BELL.WAV" }, "bell", "BELL.WAV", true },
+        { "the extension exactly as given first", { "bell.wav", "bell.WAV" }, "bell", "bell.WAV", true },
+        { "the typed stem first", { "BELL.wav", "bell.wav" }, "bell", "bell.wav", true },
+        { "nothing of that name", { "bells.wav" }, "bell", "bell.WAV", false },
+        { "another extension is kept", { "bell.wav" }, "bell.mid", "bell.mid", false },
+        { "a folder is not a file", { "bell.wav/" }, "bell.wav", "bell.wav", false },
+        { "a folder is no candidate", { "bell.wav/" }, "bell", "bell.WAV", false },
+        { "no default extension", { "bell.wav" }, "bell", "bell", false, "" },
+        { "need not exist", {}, "bell", "bell.WAV", true, "WAV", false },
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,10 +157,10 @@ TEST_F(OpenDialogTest, FilterTextsSplitIntoEntries)
         std::vector<std::pair<std::string, std::string>> entries;
     };
     const Case cases[] = {
-        {"Wav files|*.wav|Midi files|*.mid", {{"Wav files", "*.wav"}, {"Midi files", "*.mid"}}},
-        {"Sounds|*.wav;*.mid", {{"Sounds", "*.wav;*.mid"}}},
-        {"Lonely", {{"Lonely", ""}}},
-        {"", {}},
+        { "Wav files|*.wav|Midi files|*.mid", { { "Wav files", "*.wav" }, { "Midi files", "*.mid" } } },
+        { "Sounds|*.wav;*.mid", { { "Sounds", "*.wav;*.mid" } } },
+        { "Lonely", { { "Lonely", "" } } },
+        { "", {} },
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::string>> got;
@@ -169,5 +170,5 @@ TEST_F(OpenDialogTest, FilterTextsSplitIntoEntries)
     }
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

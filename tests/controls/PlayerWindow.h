@@ -32,29 +32,32 @@ public:
     int ticks = 0;
     std::function<void()> onTick;
 
-    explicit TPlayerWindow(TComponent* owner) : TForm(owner)
+    explicit TPlayerWindow(TComponent* owner)
+        : TForm(owner)
     {
-        ReadLayout("TFORM1", LayoutBindings()
-                                 .Field("Gauge1", Gauge1)
-                                 .Field("MediaPlayer1", MediaPlayer1)
-                                 .Field("Timer1", Timer1)
-                                 .Field("OpenDialog1", OpenDialog1)
-                                 .Field("Image1", Image1)
-                                 .Field("Image2", Image2)
-                                 .Field("SpeedButton1", SpeedButton1)
-                                 .Handler("SpeedButton1Click", [this](TObject*) { ++clicks; })
-                                 .Handler("Timer1Timer", [this](TObject*) {
-                                     ++ticks;
-                                     if (onTick)
-                                         onTick();
-                                 }));
+        ReadLayout("TFORM1",
+            LayoutBindings()
+                .Field("Gauge1", Gauge1)
+                .Field("MediaPlayer1", MediaPlayer1)
+                .Field("Timer1", Timer1)
+                .Field("OpenDialog1", OpenDialog1)
+                .Field("Image1", Image1)
+                .Field("Image2", Image2)
+                .Field("SpeedButton1", SpeedButton1)
+                .Handler("SpeedButton1Click", [this](TObject*) { ++clicks; })
+                .Handler("Timer1Timer", [this](TObject*) {
+                    ++ticks;
+                    if (onTick)
+                        onTick();
+                }));
     }
 };
 
 // Each test gets a fresh window, shown on the headless backend at the layout's own density.
 class PlayerWindowTest : public ::testing::Test {
 protected:
-    PlayerWindowTest() : backend(HeadlessBackend::Current())
+    PlayerWindowTest()
+        : backend(HeadlessBackend::Current())
     {
         backend.pixelsPerInch = 120;
         form = new TPlayerWindow(Application);
@@ -69,8 +72,7 @@ protected:
     // the virtual clock stands still meanwhile.
     void Drain()
     {
-        while (Application->ProcessMessage()) {
-        }
+        while (Application->ProcessMessage()) { }
     }
 
     const TBitmap& Render() { return window->Render(); }
@@ -80,4 +82,4 @@ protected:
     HeadlessWindow* window;
 };
 
-}  // namespace corvane::testing
+} // namespace corvane::testing

@@ -16,14 +16,14 @@ using testing::PlayerWindowTest;
 class SpeedButtonTest : public PlayerWindowTest {
 protected:
     TSpeedButton& button = *form->SpeedButton1;
-    const TPoint over{140, 28};     // inside the button
-    const TPoint elsewhere{20, 90}; // the window's background
+    const TPoint over { 140, 28 }; // inside the button
+    const TPoint elsewhere { 20, 90 }; // the window's background
 };
 
 struct MouseStep {
     enum { Press, Move, Release } kind;
     bool onButton;
-    bool down;  // the button is drawn sunk afterwards
+    bool down; // the button is drawn sunk afterwards
 };
 
 struct MouseCase {
@@ -36,12 +36,15 @@ TEST_F(SpeedButtonTest, SinksWhileHeldAndClicksOnlyWhenReleasedOverIt)
 {
     using S = MouseStep;
     const MouseCase cases[] = {
-        {"press and release over it", {{S::Press, true, true}, {S::Release, true, false}}, 1},
-        {"off and back while held",
-         {{S::Press, true, true}, {S::Move, false, false}, {S::Move, true, true}, {S::Release, true, false}},
-         1},
-        {"released elsewhere", {{S::Press, true, true}, {S::Move, false, false}, {S::Release, false, false}}, 0},
-        {"pressed elsewhere", {{S::Press, false, false}, {S::Move, true, false}, {S::Release, true, false}}, 0},
+        { "press and release over it", { { S::Press, true, true }, { S::Release, true, false } }, 1 },
+        { "off and back while held",
+            { { S::Press, true, true }, { S::Move, false, false }, { S::Move, true, true },
+                { S::Release, true, false } },
+            1 },
+        { "released elsewhere", { { S::Press, true, true }, { S::Move, false, false }, { S::Release, false, false } },
+            0 },
+        { "pressed elsewhere", { { S::Press, false, false }, { S::Move, true, false }, { S::Release, true, false } },
+            0 },
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,9 +52,15 @@ TEST_F(SpeedButtonTest, SinksWhileHeldAndClicksOnlyWhenReleasedOverIt)
         for (const MouseStep& step : c.steps) {
             const TPoint p = step.onButton ? over : elsewhere;
             switch (step.kind) {
-            case S::Press: window->Press(p.x, p.y); break;
-            case S::Move: window->Move(p.x, p.y); break;
-            case S::Release: window->Release(p.x, p.y); break;
+            case S::Press:
+                window->Press(p.x, p.y);
+                break;
+            case S::Move:
+                window->Move(p.x, p.y);
+                break;
+            case S::Release:
+                window->Release(p.x, p.y);
+                break;
             }
             Drain();
             EXPECT_EQ(button.Down(), step.down);
@@ -82,11 +91,11 @@ TEST_F(SpeedButtonTest, DrawsARaisedFaceThatSinksWhilePressed)
         TColor raised, sunk;
     };
     const Edge edges[] = {
-        {{box.left, box.top}, clBtnHighlight, cl3DDkShadow},
-        {{box.left + 1, box.top + 1}, cl3DLight, clBtnShadow},
-        {{box.right - 1, box.bottom - 1}, cl3DDkShadow, clBtnHighlight},
-        {{box.right - 2, box.bottom - 2}, clBtnShadow, cl3DLight},
-        {{box.left + 3, box.top + 3}, clBtnFace, clBtnFace},
+        { { box.left, box.top }, clBtnHighlight, cl3DDkShadow },
+        { { box.left + 1, box.top + 1 }, cl3DLight, clBtnShadow },
+        { { box.right - 1, box.bottom - 1 }, cl3DDkShadow, clBtnHighlight },
+        { { box.right - 2, box.bottom - 2 }, clBtnShadow, cl3DLight },
+        { { box.left + 3, box.top + 3 }, clBtnFace, clBtnFace },
     };
     for (const Edge& e : edges)
         EXPECT_EQ(Render().Pixel(e.at.x, e.at.y), e.raised) << e.at.x << "," << e.at.y;
@@ -137,5 +146,5 @@ TEST_F(SpeedButtonTest, TheCaptionShowsTheOpenFolderGlyph)
     EXPECT_GT(ink, 40);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

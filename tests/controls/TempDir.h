@@ -41,4 +41,4 @@ private:
     std::string path_;
 };
 
-}  // namespace corvane::testing
+} // namespace corvane::testing

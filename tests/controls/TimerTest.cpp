@@ -47,15 +47,15 @@ TEST_F(TimerTest, TicksEveryIntervalOnTheVirtualClock)
 struct BeatCase {
     const char* what;
     void (*change)(TTimer&);
-    std::uint64_t firstTick;  // after the start, when the change comes 60 ms in
+    std::uint64_t firstTick; // after the start, when the change comes 60 ms in
 };
 
 TEST_F(TimerTest, EnablingAgainKeepsTheBeatAndANewIntervalRestartsIt)
 {
     const BeatCase cases[] = {
-        {"enabled again", [](TTimer& t) { t.SetEnabled(true); }, 100},
-        {"same interval", [](TTimer& t) { t.SetInterval(100); }, 100},
-        {"new interval", [](TTimer& t) { t.SetInterval(50); }, 110},
+        { "enabled again", [](TTimer& t) { t.SetEnabled(true); }, 100 },
+        { "same interval", [](TTimer& t) { t.SetInterval(100); }, 100 },
+        { "new interval", [](TTimer& t) { t.SetInterval(50); }, 110 },
     };
     for (const BeatCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,5 +119,5 @@ TEST_F(TimerTest, DestroyingATimerStopsItAndForgetsItsHandle)
     EXPECT_FALSE(PostMessage(handle, msg::Timer, 1));
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane
