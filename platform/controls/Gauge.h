@@ -26,10 +26,13 @@ public:
     // the kind as it was.
     void SetKind(TGaugeKind kind);
 
+    // Whether the percentage is written over the bar.
     bool ShowText() const { return showText_; }
     void SetShowText(bool showText);
+    // bsSingle draws a 1-pixel black frame around the interior; bsNone gives the whole box to it.
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
+    // The bar's colour and the interior's background. Each setter repaints only on a change.
     TColor ForeColor() const { return foreColor_; }
     void SetForeColor(TColor color);
     TColor BackColor() const { return backColor_; }
@@ -54,6 +57,9 @@ public:
     // The whole-number percentage, 0 to 100 (0 for an empty range).
     int PercentDone() const;
 
+    // The frame; the background with the bar from the interior's left edge, its width the
+    // interior's times the percentage (truncated); the text "N%" centred over both, drawn by
+    // inverting the pixels under its glyphs, so it reads on the bar and beside it.
     void Paint(TCanvas& canvas) override;
 
 private:

@@ -14,6 +14,7 @@ class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* owner);
 
+    // The picture shown; empty until one is set or loaded.
     const TPicture& Picture() const { return picture_; }
     // Takes `picture` and repaints; an empty picture draws nothing.
     void SetPicture(TPicture picture);
@@ -32,6 +33,7 @@ public:
     // Centres the picture in the box instead of placing it at the top-left corner.
     void SetCenter(bool center);
 
+    // Draws the picture at its own size; the form's clip cuts it at the box's edges.
     void Paint(TCanvas& canvas) override;
 
 private:

@@ -33,6 +33,8 @@ public:
     // Closes the open device (waiting), then stops taking notices.
     ~TMediaPlayer() override;
 
+    // The buttons shown; of those, Play, Pause and Stop share the width equally. Hiding the
+    // focused button moves the focus to the first one shown.
     TButtonSet VisibleButtons() const { return visibleButtons_; }
     void SetVisibleButtons(TButtonSet buttons);
     // The setting used while AutoEnable is off; with AutoEnable it is stored and not shown.
@@ -98,6 +100,8 @@ public:
     std::optional<TMPBtnType> SunkButton() const { return bar_.Sunk(); }
     TRect ButtonRect(TMPBtnType button) const { return bar_.ButtonRect(button); }
 
+    // The bar: raised faces with vector glyphs, coloured when enabled and grey when not, the
+    // held button sunk, the focused one with a dotted rectangle 3 pixels inside its edges.
     void Paint(TCanvas& canvas) override;
     // The mouse rules of the bar (see TransportBar); a release over the held button acts.
     void MouseDown(TMouseButton button, int x, int y) override;
@@ -107,7 +111,9 @@ public:
     // Left and Right move the focus between the shown buttons, stopping at the first and the
     // last; Space carries out the focused button's action when that button is enabled.
     void KeyDown(std::uintptr_t key) override;
+    // Repaints the focused button, whose focus rectangle comes or goes.
     void FocusChanged(bool focused) override;
+    // Opens FileName when AutoOpen is on (see AutoOpen).
     void Loaded() override;
 
     // MessageReceiver: takes the completion notices of the open device.

@@ -14,11 +14,13 @@ class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* owner);
 
+    // The text centred on the face in the button's font (grey while the button is disabled).
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     // A flat button draws no edges at rest; it shows sunk edges while it is held.
     bool Flat() const { return flat_; }
     void SetFlat(bool flat);
+    // The handler a click calls with the button as its sender; empty: a click does nothing.
     void SetOnClick(TNotifyEvent handler) { onClick_ = std::move(handler); }
 
     // Fires OnClick (nothing when no handler is set), as a release over the button does.
@@ -26,6 +28,8 @@ public:
     // True while the mouse holds the button down over it.
     bool Down() const { return down_; }
 
+    // A raised 3-D face in clBtnFace, sunk while held, with the caption one pixel down and
+    // right when sunk.
     void Paint(TCanvas& canvas) override;
     // The left button sinks an enabled button and holds the mouse; moves raise and sink it as
     // the pointer leaves and comes back; a release over it fires OnClick, elsewhere nothing.
