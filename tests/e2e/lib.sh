@@ -95,7 +95,9 @@ e2e_start()
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp 3>"$E2E_DIR/display" \
+    # -noreset: a server that resets when its last client leaves (xdpyinfo, before openbox
+    # connects) refuses connections meanwhile and forgets its resources.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp -noreset 3>"$E2E_DIR/display" \
         >"$E2E_DIR/xvfb.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
@@ -105,8 +107,6 @@ e2e_start()
     openbox --sm-disable >"$E2E_DIR/openbox.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "openbox to manage the screen" _e2e_wm_running
-    # Only now: the server resets, and forgets its resources, whenever its last client leaves,
-    # and openbox is the client that stays.
     echo "Xft.dpi: 120" | timeout "$E2E_TIMEOUT" xrdb -nocpp -merge -
     e2e_until "the Xft.dpi resource" _e2e_has_dpi
     e2e_log "display $DISPLAY with openbox"

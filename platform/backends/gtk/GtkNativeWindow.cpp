@@ -103,9 +103,10 @@ void GtkNativeWindow::SetIcon(const TPicture& icon)
 void GtkNativeWindow::SetBounds(int left, int top, int width, int height)
 {
     outer_ = TRect::FromSize(left, top, width, height);
-    if (!gtk_widget_get_mapped(window_))
+    if (!frameKnown_)
         extents_ = { lastFrame.left, lastFrame.right, lastFrame.top, lastFrame.bottom };
-    outerPending_ = true;
+    // Until the window manager has announced this window's frame, the size is a guess.
+    outerPending_ = !frameKnown_ || MaximizedNow();
     ApplyOuterSize();
 }
 
@@ -118,6 +119,31 @@ void GtkNativeWindow::ApplyOuterSize()
     gtk_window_resize(GTK_WINDOW(window_), width, height);
     if (!gtk_widget_get_realized(area_))
         clientSize_ = { width, height };
+}
+
+bool GtkNativeWindow::MaximizedNow() const
+{
+    // Asked of the X server, not of GDK's record, which may not have caught up yet with a
+    // change that the window manager made together with the frame.
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    GdkAtom type = GDK_NONE;
+    gint format = 0;
+    gint length = 0;
+    guchar* data = nullptr;
+    if (!gdkWindow
+        || !gdk_property_get(gdkWindow, gdk_atom_intern_static_string("_NET_WM_STATE"),
+            gdk_atom_intern_static_string("ATOM"), 0, 1024, FALSE, &type, &format, &length, &data))
+        return false;
+    // GDK hands atoms over as GdkAtoms.
+    const GdkAtom vertical = gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT");
+    const GdkAtom horizontal = gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ");
+    const GdkAtom fullscreen = gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN");
+    const auto* atoms = reinterpret_cast<const GdkAtom*>(data);
+    bool maximized = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(length) / sizeof(GdkAtom); ++i)
+        maximized = maximized || atoms[i] == vertical || atoms[i] == horizontal || atoms[i] == fullscreen;
+    g_free(data);
+    return maximized;
 }
 
 bool GtkNativeWindow::ReadFrameExtents(Extents& out) const
@@ -143,25 +169,33 @@ bool GtkNativeWindow::ReadFrameExtents(Extents& out) const
     return complete;
 }
 
-void GtkNativeWindow::FrameMayHaveChanged()
+void GtkNativeWindow::FrameAnnounced()
 {
     Extents frame;
     if (!ReadFrameExtents(frame))
         return;
     extents_ = frame;
+    // A maximised window's size and frame are the window manager's: the asked-for frame waits
+    // until the window is restored, and a maximised frame is no guess for another window.
+    if (MaximizedNow())
+        return;
     lastFrame = { frame.left, frame.right, frame.top, frame.bottom };
-    // A maximised window's size is the window manager's; the asked-for size waits until the
-    // window is restored.
-    if (outerPending_ && !maximized_) {
+    frameKnown_ = true;
+    if (outerPending_) {
         outerPending_ = false;
         ApplyOuterSize();
     }
 }
 
-void GtkNativeWindow::StateChanged(unsigned newState)
+void GtkNativeWindow::StateChanged()
 {
-    maximized_ = (newState & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
-    FrameMayHaveChanged();
+    // Restored from maximised: the frame may still be the maximised one, which the window
+    // manager replaces right after, announcing it; the size made from it now is corrected then.
+    Extents frame;
+    if (outerPending_ && ReadFrameExtents(frame) && !MaximizedNow()) {
+        extents_ = frame;
+        ApplyOuterSize();
+    }
 }
 
 void GtkNativeWindow::Show(ShowCommand command)

@@ -15,7 +15,8 @@ namespace corvane {
 //
 // The place and size the form asks for are the outer frame's. A window manager's frame is
 // known only once the window is managed, so until then the client area is sized from the last
-// frame seen in this process (none at first), and corrected as soon as the frame is known.
+// frame seen in this process (none at first), and corrected as soon as the frame is known; a
+// window first shown maximised gets the asked-for frame when it is restored.
 class GtkNativeWindow : public NativeWindow {
 public:
     explicit GtkNativeWindow(WindowHost& host);
@@ -46,9 +47,12 @@ private:
     void ConnectSignals();
     void Draw(cairo_t* cr);
     void Allocated(int width, int height);
-    void FrameMayHaveChanged();
-    void StateChanged(unsigned newState);
+    // The window manager set the window's frame extents.
+    void FrameAnnounced();
+    // The window was maximised, restored, minimised or made full-screen.
+    void StateChanged();
     bool ReadFrameExtents(Extents& out) const;
+    bool MaximizedNow() const;
     // Sizes the client area so that the outer frame has the size last asked for.
     void ApplyOuterSize();
     void Post(unsigned id, std::uintptr_t wParam, std::intptr_t lParam) const;
@@ -62,9 +66,9 @@ private:
     GtkWidget* area_ = nullptr;
     TRect outer_; // the outer frame last asked for, in screen pixels
     Extents extents_; // the frame around the client area, as last known
-    bool outerPending_ = false; // the client size still needs the real frame's correction
+    bool outerPending_ = false; // the client size awaits the real frame's correction
+    bool frameKnown_ = false; // the window manager announced this window's (unmaximised) frame
     bool enabled_ = true;
-    bool maximized_ = false;
     TPoint clientSize_;
 };
 

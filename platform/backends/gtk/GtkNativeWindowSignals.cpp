@@ -70,20 +70,15 @@ struct GtkNativeWindow::Signals {
             self->Post(msg::Close, 0, 0);
         return TRUE;
     }
-    static gboolean Configure(GtkWidget*, GdkEvent*, gpointer self)
-    {
-        static_cast<GtkNativeWindow*>(self)->FrameMayHaveChanged();
-        return FALSE;
-    }
     static gboolean Property(GtkWidget*, GdkEventProperty* event, gpointer self)
     {
         if (event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
-            static_cast<GtkNativeWindow*>(self)->FrameMayHaveChanged();
+            static_cast<GtkNativeWindow*>(self)->FrameAnnounced();
         return FALSE;
     }
-    static gboolean WindowState(GtkWidget*, GdkEventWindowState* event, gpointer self)
+    static gboolean WindowState(GtkWidget*, GdkEventWindowState*, gpointer self)
     {
-        static_cast<GtkNativeWindow*>(self)->StateChanged(event->new_window_state);
+        static_cast<GtkNativeWindow*>(self)->StateChanged();
         return FALSE;
     }
     static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
@@ -91,7 +86,6 @@ struct GtkNativeWindow::Signals {
         // Only the first showing of a window started minimised is kept from taking the focus.
         auto* self = static_cast<GtkNativeWindow*>(data);
         gtk_window_set_focus_on_map(GTK_WINDOW(self->window_), TRUE);
-        self->FrameMayHaveChanged();
         return FALSE;
     }
 };
@@ -106,7 +100,6 @@ void GtkNativeWindow::ConnectSignals()
     g_signal_connect(window_, "key-press-event", G_CALLBACK(Signals::Key), this);
     g_signal_connect(window_, "key-release-event", G_CALLBACK(Signals::Key), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::Delete), this);
-    g_signal_connect(window_, "configure-event", G_CALLBACK(Signals::Configure), this);
     g_signal_connect(window_, "property-notify-event", G_CALLBACK(Signals::Property), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(Signals::WindowState), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(Signals::Map), this);
