@@ -98,6 +98,7 @@ void MediaDevice::Close()
         return;
     closed_ = true;
     output_.Close();
+    Released();
     state_.store(kStopped);
     const WindowHandle aborted = pending_.exchange(kNoWindow);
     state_.notify_all();

@@ -82,6 +82,8 @@ protected:
     virtual MCIERROR Rewind() = 0;
     // Called by SeekToEnd with the output held, so the next Rewind knows the source moved on.
     virtual void MovedToEnd() noexcept {}
+    // Called once by Close after the output has closed: give back what the device holds for others.
+    virtual void Released() noexcept {}
 
     std::uint64_t LengthFrames() const { return lengthFrames_; }
 

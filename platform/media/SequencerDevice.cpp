@@ -68,9 +68,10 @@ SequencerDevice::SequencerDevice(MidiSequence sequence, fluid_synth_t* synth)
 {
 }
 
-SequencerDevice::~SequencerDevice()
+SequencerDevice::~SequencerDevice() { Close(); }
+
+void SequencerDevice::Released() noexcept
 {
-    Close();
     Synthesizer::Instance().SoundsOff();
     Synthesizer::Instance().Release();
 }

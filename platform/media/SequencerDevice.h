@@ -35,6 +35,8 @@ private:
     void Silence() noexcept override;
     MCIERROR Rewind() override;
     void MovedToEnd() noexcept override;
+    // Frees the synthesizer for the next MIDI open as soon as this device closes.
+    void Released() noexcept override;
     void Send(const MidiEvent& event) noexcept;
 
     const MidiSequence sequence_;
