@@ -241,10 +241,11 @@ int TMediaPlayer::Length() const
 
 int TMediaPlayer::Position() const
 {
-    if (!device_.IsOpen())
-        return 0;
+    // The position is polled ten times a second and never raises: a device that cannot tell
+    // (or no device at all) reads 0.
     std::uint32_t position = 0;
-    RaiseOnError(device_.Status(MCI_STATUS_POSITION, position));
+    if (!device_.IsOpen() || device_.Status(MCI_STATUS_POSITION, position) != 0)
+        return 0;
     return ClampToInt(position);
 }
 

@@ -81,8 +81,9 @@ public:
     void Pause();
     void Stop();
     // The sound's length and the current position in milliseconds, as the device reports
-    // them (cut to 2147483647). Without a device both are 0 and nothing is raised; a failed
-    // query raises EMCIDeviceError.
+    // them (cut to 2147483647). Without a device both are 0 and nothing is raised. A failed
+    // length query raises EMCIDeviceError; a failed position query reads 0, since the gauge's
+    // timer polls it and must never fail.
     int Length() const;
     int Position() const;
     // The device's mode; mpNotReady without a device or when the device cannot tell.

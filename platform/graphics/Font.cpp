@@ -58,35 +58,41 @@ PangoContext* MeasuringContext()
     return context;
 }
 
-int LogicalHeight(PangoFontDescription* description)
+// The height of `text` in pixels: its line's (logical) height, or its glyphs' ink.
+int MeasuredHeight(PangoFontDescription* description, const char* text = "0", bool ink = false)
 {
     PangoLayout* layout = pango_layout_new(MeasuringContext());
     pango_layout_set_font_description(layout, description);
-    pango_layout_set_text(layout, "0", 1);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    pango_layout_set_text(layout, text, -1);
+    PangoRectangle inked, logical;
+    pango_layout_get_pixel_extents(layout, &inked, &logical);
     g_object_unref(layout);
-    return logical.height;
+    return ink ? inked.height : logical.height;
 }
 
-// The largest absolute size (pango units) at which `family` has a line height of at most
-// `cellHeight` pixels. Fitted once per family and height.
-int FittedSize(const std::string& family, const TFontStyles& style, int cellHeight)
+int LogicalHeight(PangoFontDescription* description) { return MeasuredHeight(description); }
+
+// The largest absolute size (pango units) at which `family` measures at most `height` pixels:
+// its line height, or for a symbol face the ink of its open-folder glyph (symbol faces have
+// tall lines around small glyphs, and it is the glyph that must fill the character height).
+// Fitted once per family and height.
+int FittedSize(const std::string& family, const TFontStyles& style, int height, bool symbols)
 {
-    static std::map<std::tuple<std::string, bool, bool, int>, int> cache;
-    const auto key = std::make_tuple(family, style.bold, style.italic, cellHeight);
+    static std::map<std::tuple<std::string, bool, bool, int, bool>, int> cache;
+    const auto key = std::make_tuple(family, style.bold, style.italic, height, symbols);
     if (const auto it = cache.find(key); it != cache.end())
         return it->second;
     PangoFontDescription* probe = pango_font_description_new();
     pango_font_description_set_family(probe, family.c_str());
     pango_font_description_set_weight(probe, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(probe, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    int low = PANGO_SCALE / 2;                    // always fits
-    int high = (cellHeight + 1) * PANGO_SCALE * 2;  // never fits
+    int low = PANGO_SCALE / 2;                // always fits
+    int high = (height + 1) * PANGO_SCALE * 2;  // never fits
     while (high - low > PANGO_SCALE / 64) {
         const int mid = low + (high - low) / 2;
         pango_font_description_set_absolute_size(probe, mid);
-        (LogicalHeight(probe) <= cellHeight ? low : high) = mid;
+        const int measured = symbols ? MeasuredHeight(probe, "\U0001F4C2", true) : LogicalHeight(probe);
+        (measured <= height ? low : high) = mid;
     }
     pango_font_description_free(probe);
     cache.emplace(key, low);
@@ -183,12 +189,16 @@ const PangoFontDescription* TFont::Description() const
         const int magnitude = std::abs(height_ == 0 ? 13 : height_);
         const int cellHeight =
             height_ < 0 ? MulDiv(magnitude, standIn.cellNumerator, standIn.cellDenominator) : magnitude;
+        const int characterHeight =
+            height_ < 0 ? magnitude : MulDiv(magnitude, standIn.cellDenominator, standIn.cellNumerator);
         const std::string family(standIn.family);
         description_ = pango_font_description_new();
         pango_font_description_set_family(description_, family.c_str());
         pango_font_description_set_weight(description_, style_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(description_, style_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        pango_font_description_set_absolute_size(description_, FittedSize(family, style_, cellHeight));
+        pango_font_description_set_absolute_size(
+            description_, standIn.symbols ? FittedSize(family, style_, characterHeight, true)
+                                          : FittedSize(family, style_, cellHeight, false));
     }
     return description_;
 }

@@ -27,7 +27,8 @@ struct TFontStyles {
 // Font.cpp); the stand-in is sized so that its line height is the cell height of the face it
 // stands in for, so text measures the same on every machine: a "MS Sans Serif" of height -13
 // measures 16 pixels high. A symbol-set face maps its characters to the Unicode symbols that
-// its glyphs show (the open-folder glyph for "1").
+// its glyphs show (the open-folder glyph for "1"), and is sized so that those glyphs fill the
+// character height.
 class TFont {
 public:
     TFont();
