@@ -25,7 +25,7 @@ Uint16 BufferFramesFor(int rate)
     return static_cast<Uint16>(frames);
 }
 
-}  // namespace
+} // namespace
 
 MCIERROR AudioOutput::Open(int rate, int channels, Render render, void* user)
 {
@@ -40,14 +40,14 @@ MCIERROR AudioOutput::Open(int rate, int channels, Render render, void* user)
     render_ = render;
     user_ = user;
     channels_ = channels;
-    SDL_AudioSpec wanted{};
+    SDL_AudioSpec wanted {};
     wanted.freq = rate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(channels);
     wanted.samples = BufferFramesFor(rate);
     wanted.callback = &AudioOutput::Callback;
     wanted.userdata = this;
-    SDL_AudioSpec obtained{};
+    SDL_AudioSpec obtained {};
     // No allowed changes: the callback always sees the file's own rate and channel count, and SDL
     // converts behind it when the hardware wants something else.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
@@ -103,4 +103,4 @@ void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int length)
     output->render_(output->user_, reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / frameBytes);
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -51,11 +51,11 @@ private:
     static void SDLCALL Callback(void* self, Uint8* stream, int length);
 
     // Atomic because status queries may read it from another thread while a close clears it.
-    std::atomic<SDL_AudioDeviceID> device_{0};
+    std::atomic<SDL_AudioDeviceID> device_ { 0 };
     Render render_ = nullptr;
     void* user_ = nullptr;
     int channels_ = 0;
     int bufferFrames_ = 0;
 };
 
-}  // namespace corvane
+} // namespace corvane

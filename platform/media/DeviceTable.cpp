@@ -14,7 +14,7 @@ MCIDEVICEID DeviceTable::Add(std::unique_ptr<MediaDevice> device)
     std::lock_guard lock(mutex_);
     const MCIDEVICEID id = nextId_++;
     device->SetId(id);
-    devices_.emplace(id, Entry{std::shared_ptr<MediaDevice>(std::move(device)), std::make_shared<std::mutex>()});
+    devices_.emplace(id, Entry { std::shared_ptr<MediaDevice>(std::move(device)), std::make_shared<std::mutex>() });
     return id;
 }
 
@@ -22,7 +22,7 @@ DeviceTable::Entry DeviceTable::Find(MCIDEVICEID id) const
 {
     std::lock_guard lock(mutex_);
     const auto it = devices_.find(id);
-    return it == devices_.end() ? Entry{} : it->second;
+    return it == devices_.end() ? Entry {} : it->second;
 }
 
 DeviceTable::Entry DeviceTable::Remove(MCIDEVICEID id)
@@ -30,10 +30,10 @@ DeviceTable::Entry DeviceTable::Remove(MCIDEVICEID id)
     std::lock_guard lock(mutex_);
     const auto it = devices_.find(id);
     if (it == devices_.end())
-        return Entry{};
+        return Entry {};
     Entry entry = std::move(it->second);
     devices_.erase(it);
     return entry;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -19,7 +19,7 @@ class DeviceTable {
 public:
     struct Entry {
         std::shared_ptr<MediaDevice> device;
-        std::shared_ptr<std::mutex> commands;  // held while a command runs on the device
+        std::shared_ptr<std::mutex> commands; // held while a command runs on the device
         explicit operator bool() const { return device != nullptr; }
     };
 
@@ -41,4 +41,4 @@ private:
     MCIDEVICEID nextId_ = 1;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -35,7 +35,7 @@ MCIERROR ErrorFromErrno(int error)
 
 bool Is(const unsigned char* bytes, const char* tag) { return std::memcmp(bytes, tag, 4) == 0; }
 
-}  // namespace
+} // namespace
 
 FileProbe::~FileProbe()
 {
@@ -52,7 +52,7 @@ MCIERROR FileProbe::Open(const char* path)
     fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0)
         return ErrorFromErrno(errno);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd_, &info) != 0)
         return ErrorFromErrno(errno);
     if (!S_ISREG(info.st_mode))
@@ -95,4 +95,4 @@ int FileProbe::TakeDescriptor()
     return fd;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -38,4 +38,4 @@ private:
     MediaKind kind_ = MediaKind::Wave;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -1,7 +1,8 @@
 #include "platform/media/Mci.h"
 
-#include <new>
 #include <strings.h>
+
+#include <new>
 
 #include "platform/media/DeviceTable.h"
 #include "platform/media/FileProbe.h"
@@ -96,11 +97,20 @@ MCIERROR Status(MediaDevice& device, std::uint32_t flags, MciStatusParams* param
     if (params == nullptr || (flags & MCI_STATUS_ITEM) == 0)
         return MCIERR_MISSING_PARAMETER;
     switch (params->item) {
-    case MCI_STATUS_LENGTH: params->value = device.LengthMs(); break;
-    case MCI_STATUS_POSITION: params->value = device.PositionMs(); break;
-    case MCI_STATUS_MODE: params->value = device.Mode(); break;
-    case MCI_STATUS_READY: params->value = device.Ready() ? 1 : 0; break;
-    default: return MCIERR_BAD_ITEM;
+    case MCI_STATUS_LENGTH:
+        params->value = device.LengthMs();
+        break;
+    case MCI_STATUS_POSITION:
+        params->value = device.PositionMs();
+        break;
+    case MCI_STATUS_MODE:
+        params->value = device.Mode();
+        break;
+    case MCI_STATUS_READY:
+        params->value = device.Ready() ? 1 : 0;
+        break;
+    default:
+        return MCIERR_BAD_ITEM;
     }
     Notify(flags, params->callback, device.Id());
     return 0;
@@ -114,12 +124,19 @@ MCIERROR Capabilities(MediaDevice& device, std::uint32_t flags, MciGetDevCapsPar
         return MCIERR_MISSING_PARAMETER;
     switch (params->item) {
     case MCI_GETDEVCAPS_CAN_PLAY:
-    case MCI_GETDEVCAPS_HAS_AUDIO: params->value = 1; break;
+    case MCI_GETDEVCAPS_HAS_AUDIO:
+        params->value = 1;
+        break;
     case MCI_GETDEVCAPS_CAN_RECORD:
     case MCI_GETDEVCAPS_CAN_EJECT:
-    case MCI_GETDEVCAPS_HAS_VIDEO: params->value = 0; break;
-    case MCI_GETDEVCAPS_DEVICE_TYPE: params->value = device.DeviceType(); break;
-    default: return MCIERR_BAD_ITEM;
+    case MCI_GETDEVCAPS_HAS_VIDEO:
+        params->value = 0;
+        break;
+    case MCI_GETDEVCAPS_DEVICE_TYPE:
+        params->value = device.DeviceType();
+        break;
+    default:
+        return MCIERR_BAD_ITEM;
     }
     Notify(flags, params->callback, device.Id());
     return 0;
@@ -156,12 +173,23 @@ MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, v
         if (device.Closed())
             return MCIERR_INVALID_DEVICE_ID;
         switch (command) {
-        case MCI_PLAY: error = device.Play(notify, callback); break;
-        case MCI_RESUME: error = device.Resume(notify, callback); break;
-        case MCI_PAUSE: error = device.Pause(); break;
-        case MCI_STOP: error = device.Stop(); break;
-        case MCI_SEEK: error = (flags & MCI_SEEK_TO_START) ? device.SeekToStart() : device.SeekToEnd(); break;
-        default: return MCIERR_UNRECOGNIZED_COMMAND;
+        case MCI_PLAY:
+            error = device.Play(notify, callback);
+            break;
+        case MCI_RESUME:
+            error = device.Resume(notify, callback);
+            break;
+        case MCI_PAUSE:
+            error = device.Pause();
+            break;
+        case MCI_STOP:
+            error = device.Stop();
+            break;
+        case MCI_SEEK:
+            error = (flags & MCI_SEEK_TO_START) ? device.SeekToStart() : device.SeekToEnd();
+            break;
+        default:
+            return MCIERR_UNRECOGNIZED_COMMAND;
         }
     }
     if (error != 0)
@@ -177,7 +205,7 @@ MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, v
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 MCIERROR mciSendCommandA(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void* params)
 {
@@ -205,4 +233,4 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, std::uint32_t command, std::uint32_
     }
 }
 
-}  // namespace corvane
+} // namespace corvane

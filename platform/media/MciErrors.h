@@ -47,4 +47,4 @@ inline constexpr std::uint32_t MCIERR_INTERNAL = MCIERR_BASE + 28;
 
 inline constexpr std::uint32_t MCIERR_LAST = MCIERR_INTERNAL;
 
-}  // namespace corvane
+} // namespace corvane

@@ -7,7 +7,9 @@
 namespace corvane {
 
 MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels)
-    : lengthFrames_(lengthFrames), rate_(rate), channels_(channels)
+    : lengthFrames_(lengthFrames)
+    , rate_(rate)
+    , channels_(channels)
 {
 }
 
@@ -113,7 +115,7 @@ void MediaDevice::Halt(std::uint32_t newState)
     output_.SetPaused(true);
     const std::uint32_t current = state_.load();
     if (newState == kPaused && current != kPlaying)
-        newState = current;  // the play reached its end meanwhile: there is nothing to pause
+        newState = current; // the play reached its end meanwhile: there is nothing to pause
     state_.store(newState);
     Silence();
     const WindowHandle aborted = pending_.exchange(kNoWindow);
@@ -193,4 +195,4 @@ void MediaDevice::Post(WindowHandle window, std::uintptr_t outcome) const
     }
 }
 
-}  // namespace corvane
+} // namespace corvane

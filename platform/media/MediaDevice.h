@@ -76,14 +76,14 @@ protected:
     // means the source failed (a read error); the rest is silenced by the caller.
     virtual std::size_t Render(float* out, std::size_t frames) noexcept = 0;
     // GUI thread with the output held: silence anything still sounding (the sequencer's voices).
-    virtual void Silence() noexcept {}
+    virtual void Silence() noexcept { }
     // GUI thread with the output held: make the next Render start at frame 0. Returns 0 or an
     // error; on an error the position is left as it was.
     virtual MCIERROR Rewind() = 0;
     // Called by SeekToEnd with the output held, so the next Rewind knows the source moved on.
-    virtual void MovedToEnd() noexcept {}
+    virtual void MovedToEnd() noexcept { }
     // Called once by Close after the output has closed: give back what the device holds for others.
-    virtual void Released() noexcept {}
+    virtual void Released() noexcept { }
 
     std::uint64_t LengthFrames() const { return lengthFrames_; }
 
@@ -106,9 +106,9 @@ private:
     const int channels_;
     bool closed_ = false;
 
-    std::atomic<std::uint32_t> state_{kStopped};
-    std::atomic<std::uint64_t> played_{0};
-    std::atomic<WindowHandle> pending_{kNoWindow};
+    std::atomic<std::uint32_t> state_ { kStopped };
+    std::atomic<std::uint64_t> played_ { 0 };
+    std::atomic<WindowHandle> pending_ { kNoWindow };
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -11,10 +11,7 @@ namespace corvane {
 
 inline constexpr std::uint64_t kMaxU64 = std::numeric_limits<std::uint64_t>::max();
 
-constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b)
-{
-    return a > kMaxU64 - b ? kMaxU64 : a + b;
-}
+constexpr std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kMaxU64 - b ? kMaxU64 : a + b; }
 
 constexpr std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b)
 {
@@ -49,4 +46,4 @@ constexpr std::uint64_t ScaleToFrames(std::uint64_t numerator, std::uint64_t den
     return SaturatingAdd(whole, rest);
 }
 
-}  // namespace corvane
+} // namespace corvane

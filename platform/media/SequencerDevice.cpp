@@ -27,14 +27,14 @@ MCIERROR ReadWhole(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes)
         if (got < 0)
             return MCIERR_FILE_READ;
         if (got == 0)
-            break;  // the file shrank since it was measured: read what is there
+            break; // the file shrank since it was measured: read what is there
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 MCIERROR SequencerDevice::Create(int fd, std::uint64_t size, std::unique_ptr<MediaDevice>& device)
 {
@@ -64,7 +64,9 @@ MCIERROR SequencerDevice::Create(int fd, std::uint64_t size, std::unique_ptr<Med
 }
 
 SequencerDevice::SequencerDevice(MidiSequence sequence, fluid_synth_t* synth)
-    : MediaDevice(sequence.lengthFrames, Synthesizer::kRate, 2), sequence_(std::move(sequence)), synth_(synth)
+    : MediaDevice(sequence.lengthFrames, Synthesizer::kRate, 2)
+    , sequence_(std::move(sequence))
+    , synth_(synth)
 {
 }
 
@@ -121,7 +123,7 @@ void SequencerDevice::Send(const MidiEvent& event) noexcept
     case 0xF0: {
         const SysexSpan& span = sequence_.sysex[event.value];
         fluid_synth_sysex(synth_, reinterpret_cast<const char*>(sequence_.sysexBytes.data() + span.offset),
-                          static_cast<int>(span.size), nullptr, nullptr, nullptr, 0);
+            static_cast<int>(span.size), nullptr, nullptr, nullptr, 0);
         break;
     }
     default:
@@ -151,4 +153,4 @@ void SequencerDevice::MovedToEnd() noexcept
     rendered_ = sequence_.lengthFrames;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -42,8 +42,8 @@ private:
     const MidiSequence sequence_;
     fluid_synth_t* const synth_;
     // Owned by the audio callback while playing, by the GUI thread while the output is held.
-    std::size_t next_ = 0;          // the first event not yet sent
-    std::uint64_t rendered_ = 0;    // frames rendered since the start
+    std::size_t next_ = 0; // the first event not yet sent
+    std::uint64_t rendered_ = 0; // frames rendered since the start
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -10,7 +10,7 @@ namespace corvane {
 
 namespace {
 
-constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds per quarter: 120 beats a minute
+constexpr std::uint32_t kDefaultTempo = 500000; // microseconds per quarter: 120 beats a minute
 constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::uint8_t kMetaTempo = 0x51;
 constexpr std::uint8_t kMetaEnd = 0x2F;
@@ -18,7 +18,11 @@ constexpr std::uint8_t kMetaEnd = 0x2F;
 // A cursor over a bounded span of the file; every read fails instead of passing the end.
 class Bytes {
 public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
+    Bytes(const std::uint8_t* data, std::size_t size)
+        : data_(data)
+        , left_(size)
+    {
+    }
     bool Empty() const { return left_ == 0; }
     std::size_t Left() const { return left_; }
     const std::uint8_t* Here() const { return data_; }
@@ -82,19 +86,22 @@ private:
 
 struct Timing {
     bool smpte = false;
-    std::uint64_t unitsPerTick = 1;  // SMPTE: fixed; otherwise the tempo supplies the units
+    std::uint64_t unitsPerTick = 1; // SMPTE: fixed; otherwise the tempo supplies the units
     std::uint64_t unitsPerSecond = 1;
 };
 
 class TrackParser {
 public:
-    explicit TrackParser(MidiSequence& out) : out_(out) {}
+    explicit TrackParser(MidiSequence& out)
+        : out_(out)
+    {
+    }
 
     bool Parse(Bytes track)
     {
         std::uint64_t tick = 0;
         std::uint8_t running = 0;
-        assembling_ = false;  // a message sent in parts does not go on into another track
+        assembling_ = false; // a message sent in parts does not go on into another track
         while (!track.Empty()) {
             std::uint32_t delta = 0;
             std::uint8_t lead = 0;
@@ -112,17 +119,18 @@ public:
                     return false;
                 if (lead == kMeta) {
                     if (type == kMetaEnd)
-                        break;  // anything after the end of the track is not part of it
+                        break; // anything after the end of the track is not part of it
                     if (type == kMetaTempo && body.Left() >= 3)
-                        Push(tick, kMeta, kMetaTempo, 0, (std::uint32_t{body.Here()[0]} << 16) |
-                                                             (std::uint32_t{body.Here()[1]} << 8) | body.Here()[2]);
+                        Push(tick, kMeta, kMetaTempo, 0,
+                            (std::uint32_t { body.Here()[0] } << 16) | (std::uint32_t { body.Here()[1] } << 8)
+                                | body.Here()[2]);
                 } else {
                     Sysex(tick, lead, body);
                 }
                 continue;
             }
             if (lead > 0xF0)
-                return false;  // system common and real-time bytes have no place in a file
+                return false; // system common and real-time bytes have no place in a file
             std::uint8_t status = lead;
             std::uint8_t data1 = 0;
             if (lead & 0x80) {
@@ -148,7 +156,7 @@ public:
 private:
     void Push(std::uint64_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2, std::uint32_t value)
     {
-        out_.events.push_back(MidiEvent{tick, value, status, data1, data2, 0});
+        out_.events.push_back(MidiEvent { tick, value, status, data1, data2, 0 });
     }
 
     // A whole message is F0 <bytes> F7. One sent in parts starts with an F0 packet that lacks the
@@ -166,11 +174,11 @@ private:
         if (body.Left() == 0 || body.Here()[body.Left() - 1] != 0xF7)
             return;
         assembling_ = false;
-        out_.sysexBytes.pop_back();  // the closing F7
+        out_.sysexBytes.pop_back(); // the closing F7
         const std::size_t size = out_.sysexBytes.size() - start_;
         if (size == 0)
             return;
-        out_.sysex.push_back(SysexSpan{static_cast<std::uint32_t>(start_), static_cast<std::uint32_t>(size)});
+        out_.sysex.push_back(SysexSpan { static_cast<std::uint32_t>(start_), static_cast<std::uint32_t>(size) });
         Push(tick, 0xF0, 0, 0, static_cast<std::uint32_t>(out_.sysex.size() - 1));
     }
 
@@ -183,7 +191,7 @@ private:
 // track at tick 0 and 120 beats a minute, from where the last one ended.
 void Time(MidiSequence& sequence, const Timing& timing, std::uint32_t rate)
 {
-    std::uint64_t units = 0;  // seconds * unitsPerSecond since the start
+    std::uint64_t units = 0; // seconds * unitsPerSecond since the start
     std::uint64_t previous = 0;
     std::uint64_t perTick = timing.smpte ? timing.unitsPerTick : kDefaultTempo;
     for (MidiEvent& event : sequence.events) {
@@ -216,15 +224,15 @@ bool ReadTiming(std::uint16_t division, Timing& timing)
     }
     if (division == 0)
         return false;
-    timing.unitsPerSecond = std::uint64_t{division} * 1000000;  // tempo is in microseconds
+    timing.unitsPerSecond = std::uint64_t { division } * 1000000; // tempo is in microseconds
     return true;
 }
 
-}  // namespace
+} // namespace
 
 MCIERROR SmfReader::Read(const std::uint8_t* data, std::size_t size, std::uint32_t rate, MidiSequence& out)
 {
-    out = MidiSequence{};
+    out = MidiSequence {};
     if (size > kMaxFileBytes)
         return MCIERR_MIDI_TOO_LARGE;
     Bytes file(data, size);
@@ -245,7 +253,7 @@ MCIERROR SmfReader::Read(const std::uint8_t* data, std::size_t size, std::uint32
                 file = chunk;
                 found = true;
             } else if (chunkSize & 1) {
-                file.Take(1, skip);  // chunks are padded to an even size
+                file.Take(1, skip); // chunks are padded to an even size
             }
         }
         if (!found)
@@ -254,9 +262,9 @@ MCIERROR SmfReader::Read(const std::uint8_t* data, std::size_t size, std::uint32
 
     std::uint32_t headerSize = 0, format = 0, tracks = 0, division = 0;
     Bytes header(nullptr, 0), skip(nullptr, 0);
-    if (!file.Tag("MThd") || !file.Take(4, skip) || !file.BigEndian(4, headerSize) || headerSize < 6 ||
-        !file.Take(headerSize, header) || !header.BigEndian(2, format) || !header.BigEndian(2, tracks) ||
-        !header.BigEndian(2, division))
+    if (!file.Tag("MThd") || !file.Take(4, skip) || !file.BigEndian(4, headerSize) || headerSize < 6
+        || !file.Take(headerSize, header) || !header.BigEndian(2, format) || !header.BigEndian(2, tracks)
+        || !header.BigEndian(2, division))
         return MCIERR_INVALID_MIDI;
     if (format > 2)
         return MCIERR_UNSUPPORTED_MIDI;
@@ -284,7 +292,7 @@ MCIERROR SmfReader::Read(const std::uint8_t* data, std::size_t size, std::uint32
     if (format != 2) {
         // Tracks play together: merge them by tick, keeping each tick's events in track order.
         std::stable_sort(out.events.begin(), out.events.end(),
-                         [](const MidiEvent& a, const MidiEvent& b) { return a.time < b.time; });
+            [](const MidiEvent& a, const MidiEvent& b) { return a.time < b.time; });
     }
     Time(out, timing, rate);
     std::erase_if(out.events, [](const MidiEvent& e) { return e.status == kMeta; });
@@ -292,4 +300,4 @@ MCIERROR SmfReader::Read(const std::uint8_t* data, std::size_t size, std::uint32
     return 0;
 }
 
-}  // namespace corvane
+} // namespace corvane

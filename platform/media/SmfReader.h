@@ -31,4 +31,4 @@ public:
     static MCIERROR Read(const std::uint8_t* data, std::size_t size, std::uint32_t rate, MidiSequence& out);
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -16,7 +16,7 @@ namespace {
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -48,17 +48,17 @@ std::string FindSoundFont(fluid_settings_t* settings)
         if (IsRegularFile(path))
             return path;
     }
-    for (const char* folder : {"/usr/share/sounds/sf2", "/usr/share/soundfonts"})
+    for (const char* folder : { "/usr/share/sounds/sf2", "/usr/share/soundfonts" })
         if (std::string path = FirstSoundFontIn(folder); !path.empty())
             return path;
     return {};
 }
 
-}  // namespace
+} // namespace
 
 Synthesizer& Synthesizer::Instance()
 {
-    static Synthesizer* synthesizer = new Synthesizer;  // never destroyed: audio may still run at exit
+    static Synthesizer* synthesizer = new Synthesizer; // never destroyed: audio may still run at exit
     return *synthesizer;
 }
 
@@ -121,7 +121,7 @@ void Synthesizer::Write(float* out, std::size_t offset, std::size_t frames) noex
 {
     // Interleaved stereo: left at even floats, right at odd ones.
     fluid_synth_write_float(synth_, static_cast<int>(frames), out, static_cast<int>(2 * offset), 2, out,
-                            static_cast<int>(2 * offset + 1), 2);
+        static_cast<int>(2 * offset + 1), 2);
     blockPhase_ = (blockPhase_ + frames) % kBlockFrames;
 }
 
@@ -162,4 +162,4 @@ void Synthesizer::DropComputedAhead() noexcept
     Write(scratch, 0, kBlockFrames);
 }
 
-}  // namespace corvane
+} // namespace corvane

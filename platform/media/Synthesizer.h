@@ -11,11 +11,11 @@
 //   3. the first *.sf2 file in /usr/share/sounds/sf2, then in /usr/share/soundfonts.
 // Every open looks again, so a change of CORVANE_SOUNDFONT takes effect at the next open.
 
+#include <fluidsynth.h>
+
 #include <cstddef>
 #include <mutex>
 #include <string>
-
-#include <fluidsynth.h>
 
 #include "platform/media/Mci.h"
 
@@ -52,7 +52,7 @@ public:
 
 private:
     Synthesizer() = default;
-    ~Synthesizer() = default;  // the synth lives as long as the process
+    ~Synthesizer() = default; // the synth lives as long as the process
     MCIERROR LoadSoundFont(const std::string& path);
     void DropComputedAhead() noexcept;
 
@@ -61,8 +61,8 @@ private:
     fluid_synth_t* synth_ = nullptr;
     std::string loadedPath_;
     int soundFontId_ = -1;
-    std::size_t blockPhase_ = 0;  // frames handed out of the current 64-frame block
+    std::size_t blockPhase_ = 0; // frames handed out of the current 64-frame block
     bool inUse_ = false;
 };
 
-}  // namespace corvane
+} // namespace corvane

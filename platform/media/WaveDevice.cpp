@@ -8,7 +8,7 @@
 namespace corvane {
 
 namespace {
-constexpr int kMaxChannels = 8;  // what SDL's output takes
+constexpr int kMaxChannels = 8; // what SDL's output takes
 }
 
 SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
@@ -22,21 +22,21 @@ SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
         ::close(copy);
         return nullptr;
     }
-    info = SF_INFO{};
+    info = SF_INFO {};
     // With close_desc set, libsndfile closes the copy itself, on failure as well.
     return sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
 }
 
 MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     SNDFILE* file = OpenHandle(fd, info);
     if (file == nullptr) {
         ::close(fd);
         return MCIERR_INVALID_WAVE;
     }
-    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAVEX &&
-        (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64) {
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAVEX
+        && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64) {
         // The first bytes said WAVE, but libsndfile took the file for something else.
         sf_close(file);
         ::close(fd);
@@ -60,10 +60,10 @@ MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
 }
 
 WaveDevice::WaveDevice(int fd, SNDFILE* file, const SF_INFO& info)
-    : MediaDevice(static_cast<std::uint64_t>(info.frames), static_cast<std::uint32_t>(info.samplerate), info.channels),
-      fd_(fd),
-      file_(file),
-      seekable_(info.seekable != 0)
+    : MediaDevice(static_cast<std::uint64_t>(info.frames), static_cast<std::uint32_t>(info.samplerate), info.channels)
+    , fd_(fd)
+    , file_(file)
+    , seekable_(info.seekable != 0)
 {
 }
 
@@ -92,7 +92,7 @@ MCIERROR WaveDevice::Rewind()
         return 0;
     }
     // GSM and other formats without seeking: read the file again from its first byte.
-    SF_INFO info{};
+    SF_INFO info {};
     SNDFILE* fresh = OpenHandle(fd_, info);
     if (fresh == nullptr)
         return MCIERR_FILE_READ;
@@ -102,4 +102,4 @@ MCIERROR WaveDevice::Rewind()
     return 0;
 }
 
-}  // namespace corvane
+} // namespace corvane

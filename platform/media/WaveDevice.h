@@ -34,10 +34,10 @@ private:
     // Opens a fresh libsndfile handle on the file from its first byte.
     static SNDFILE* OpenHandle(int fd, SF_INFO& info);
 
-    int fd_;  // kept open so that a format which cannot seek can be read again from the start
+    int fd_; // kept open so that a format which cannot seek can be read again from the start
     SNDFILE* file_;
     bool seekable_;
     bool atStart_ = true;
 };
 
-}  // namespace corvane
+} // namespace corvane

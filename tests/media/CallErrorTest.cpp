@@ -12,15 +12,15 @@ namespace {
 
 struct CallCase {
     const char* name;
-    bool openDevice;  // false: the call names a device id that was never given out
+    bool openDevice; // false: the call names a device id that was never given out
     std::uint32_t command;
     std::uint32_t flags;
     bool withParams;
-    std::uint32_t item;  // for MCI_STATUS and MCI_GETDEVCAPS
+    std::uint32_t item; // for MCI_STATUS and MCI_GETDEVCAPS
     MCIERROR expected;
 };
 
-class CallErrors : public testing::TestWithParam<CallCase> {};
+class CallErrors : public testing::TestWithParam<CallCase> { };
 
 TEST_P(CallErrors, AreRefusedWithACode)
 {
@@ -28,12 +28,12 @@ TEST_P(CallErrors, AreRefusedWithACode)
     TempDir dir;
     CaptureSink sink(dir.File("out.raw"));
     ASSERT_TRUE(WriteWave(dir.File("ok.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800,
-                          [](std::int64_t i, int) { return 0.1f * std::sin(0.1f * float(i)); }));
+        [](std::int64_t i, int) { return 0.1f * std::sin(0.1f * float(i)); }));
     MCIDEVICEID id = 0xFFFF0000;
     if (c.openDevice) {
         ASSERT_EQ(OpenFile(dir.File("ok.wav"), id), 0u);
     }
-    MciStatusParams params;  // big enough for every command's block
+    MciStatusParams params; // big enough for every command's block
     params.item = c.item;
     EXPECT_EQ(mciSendCommandA(id, c.command, c.flags, c.withParams ? &params : nullptr), c.expected)
         << ErrorText(mciSendCommandA(id, c.command, c.flags, c.withParams ? &params : nullptr));
@@ -45,28 +45,24 @@ TEST_P(CallErrors, AreRefusedWithACode)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, CallErrors,
-    testing::Values(CallCase{"unknown_device_play", false, MCI_PLAY, 0, true, 0, MCIERR_INVALID_DEVICE_ID},
-                    CallCase{"unknown_device_status", false, MCI_STATUS, MCI_STATUS_ITEM, true, MCI_STATUS_MODE,
-                             MCIERR_INVALID_DEVICE_ID},
-                    CallCase{"unknown_device_close", false, MCI_CLOSE, 0, false, 0, MCIERR_INVALID_DEVICE_ID},
-                    CallCase{"device_zero", false, MCI_STOP, 0, false, 0, MCIERR_INVALID_DEVICE_ID},
-                    CallCase{"unknown_command", true, 0x0899, 0, true, 0, MCIERR_UNRECOGNIZED_COMMAND},
-                    CallCase{"unknown_flag", true, MCI_PLAY, 0x00010000, true, 0, MCIERR_BAD_FLAGS},
-                    CallCase{"status_without_item_flag", true, MCI_STATUS, 0, true, MCI_STATUS_MODE,
-                             MCIERR_MISSING_PARAMETER},
-                    CallCase{"status_without_block", true, MCI_STATUS, MCI_STATUS_ITEM, false, 0,
-                             MCIERR_MISSING_PARAMETER},
-                    CallCase{"status_unknown_item", true, MCI_STATUS, MCI_STATUS_ITEM, true, 0x77, MCIERR_BAD_ITEM},
-                    CallCase{"devcaps_unknown_item", true, MCI_GETDEVCAPS, MCI_GETDEVCAPS_ITEM, true, 0x77,
-                             MCIERR_BAD_ITEM},
-                    CallCase{"seek_nowhere", true, MCI_SEEK, 0, true, 0, MCIERR_MISSING_PARAMETER},
-                    CallCase{"seek_both_ways", true, MCI_SEEK, MCI_SEEK_TO_START | MCI_SEEK_TO_END, true, 0,
-                             MCIERR_FLAGS_NOT_COMPATIBLE},
-                    CallCase{"notify_without_window", true, MCI_STOP, MCI_NOTIFY, false, 0, MCIERR_MISSING_PARAMETER},
-                    CallCase{"open_without_block", false, MCI_OPEN, MCI_OPEN_ELEMENT, false, 0, MCIERR_MISSING_PARAMETER},
-                    CallCase{"open_without_element", false, MCI_OPEN, 0, true, 0, MCIERR_MISSING_ELEMENT}),
+INSTANTIATE_TEST_SUITE_P(Calls, CallErrors,
+    testing::Values(CallCase { "unknown_device_play", false, MCI_PLAY, 0, true, 0, MCIERR_INVALID_DEVICE_ID },
+        CallCase { "unknown_device_status", false, MCI_STATUS, MCI_STATUS_ITEM, true, MCI_STATUS_MODE,
+            MCIERR_INVALID_DEVICE_ID },
+        CallCase { "unknown_device_close", false, MCI_CLOSE, 0, false, 0, MCIERR_INVALID_DEVICE_ID },
+        CallCase { "device_zero", false, MCI_STOP, 0, false, 0, MCIERR_INVALID_DEVICE_ID },
+        CallCase { "unknown_command", true, 0x0899, 0, true, 0, MCIERR_UNRECOGNIZED_COMMAND },
+        CallCase { "unknown_flag", true, MCI_PLAY, 0x00010000, true, 0, MCIERR_BAD_FLAGS },
+        CallCase { "status_without_item_flag", true, MCI_STATUS, 0, true, MCI_STATUS_MODE, MCIERR_MISSING_PARAMETER },
+        CallCase { "status_without_block", true, MCI_STATUS, MCI_STATUS_ITEM, false, 0, MCIERR_MISSING_PARAMETER },
+        CallCase { "status_unknown_item", true, MCI_STATUS, MCI_STATUS_ITEM, true, 0x77, MCIERR_BAD_ITEM },
+        CallCase { "devcaps_unknown_item", true, MCI_GETDEVCAPS, MCI_GETDEVCAPS_ITEM, true, 0x77, MCIERR_BAD_ITEM },
+        CallCase { "seek_nowhere", true, MCI_SEEK, 0, true, 0, MCIERR_MISSING_PARAMETER },
+        CallCase { "seek_both_ways", true, MCI_SEEK, MCI_SEEK_TO_START | MCI_SEEK_TO_END, true, 0,
+            MCIERR_FLAGS_NOT_COMPATIBLE },
+        CallCase { "notify_without_window", true, MCI_STOP, MCI_NOTIFY, false, 0, MCIERR_MISSING_PARAMETER },
+        CallCase { "open_without_block", false, MCI_OPEN, MCI_OPEN_ELEMENT, false, 0, MCIERR_MISSING_PARAMETER },
+        CallCase { "open_without_element", false, MCI_OPEN, 0, true, 0, MCIERR_MISSING_ELEMENT }),
     [](const testing::TestParamInfo<CallCase>& p) { return std::string(p.param.name); });
 
 TEST(ErrorText, IsCutToFitAndSaysWhenACodeHasNone)
@@ -82,6 +78,5 @@ TEST(ErrorText, IsCutToFitAndSaysWhenACodeHasNone)
         EXPECT_TRUE(mciGetErrorStringA(code, buffer, sizeof buffer)) << code;
 }
 
-
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -26,7 +26,8 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, error);
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
+ScopedEnv::ScopedEnv(const char* name, const char* value)
+    : name_(name)
 {
     const char* old = std::getenv(name);
     had_ = old != nullptr;
@@ -47,10 +48,10 @@ ScopedEnv::~ScopedEnv()
 }
 
 CaptureSink::CaptureSink(const std::string& path, const char* delayMs)
-    : path_(path),
-      driver_("SDL_AUDIODRIVER", "disk"),
-      file_("SDL_DISKAUDIOFILE", path.c_str()),
-      delay_("SDL_DISKAUDIODELAY", delayMs)
+    : path_(path)
+    , driver_("SDL_AUDIODRIVER", "disk")
+    , file_("SDL_DISKAUDIOFILE", path.c_str())
+    , delay_("SDL_DISKAUDIODELAY", delayMs)
 {
 }
 
@@ -64,9 +65,9 @@ std::vector<float> CaptureSink::Read() const
 }
 
 bool WriteWave(const std::string& path, int format, int channels, int rate, std::int64_t frames,
-               const std::function<float(std::int64_t, int)>& sample)
+    const std::function<float(std::int64_t, int)>& sample)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     info.samplerate = rate;
     info.channels = channels;
     info.format = format;
@@ -87,7 +88,7 @@ bool WriteWave(const std::string& path, int format, int channels, int rate, std:
 
 std::vector<float> DecodeWave(const std::string& path, int& channels)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         return {};
@@ -115,7 +116,7 @@ std::vector<float> WithoutSilentFrames(const std::vector<float>& samples, int ch
             silent = silent && samples[i + c] == 0.0f;
         if (!silent)
             kept.insert(kept.end(), samples.begin() + static_cast<std::ptrdiff_t>(i),
-                        samples.begin() + static_cast<std::ptrdiff_t>(i + width));
+                samples.begin() + static_cast<std::ptrdiff_t>(i + width));
     }
     return kept;
 }
@@ -136,7 +137,7 @@ std::vector<float> Trimmed(const std::vector<float>& samples, int channels, bool
     while (last > first && silent(last - 1))
         --last;
     return std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first * width),
-                              samples.begin() + static_cast<std::ptrdiff_t>(last * width));
+        samples.begin() + static_cast<std::ptrdiff_t>(last * width));
 }
 
 MCIERROR OpenFile(const std::string& path, MCIDEVICEID& id, WindowHandle callback)
@@ -188,7 +189,10 @@ void PlayPast(MCIDEVICEID id, std::uint32_t from, std::uint32_t ms)
     EXPECT_TRUE(WaitFor([&] { return Status(id, MCI_STATUS_POSITION) >= from + ms; })) << "no progress";
 }
 
-NoticeRecorder::NoticeRecorder() : handle_(TheMessageQueue().Register(this)) {}
+NoticeRecorder::NoticeRecorder()
+    : handle_(TheMessageQueue().Register(this))
+{
+}
 
 NoticeRecorder::~NoticeRecorder() { TheMessageQueue().Unregister(handle_); }
 
@@ -222,13 +226,10 @@ void NoticeRecorder::PumpFor(std::chrono::milliseconds span)
         span);
 }
 
-}  // namespace corvane::test
+} // namespace corvane::test
 
 #if defined(__SANITIZE_THREAD__)
 // FluidSynth loads a SoundFont's samples in an OpenMP loop. libgomp is not built for the thread
 // sanitizer, which then cannot see its barriers and reports races between its own threads.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libgomp.so\n";
-}
+extern "C" const char* __tsan_default_suppressions() { return "race:libgomp.so\n"; }
 #endif

@@ -64,7 +64,7 @@ private:
 // Writes `frames` frames of `channels` channels at `rate` in libsndfile `format`; sample i of
 // channel c is `sample(i, c)`. False when libsndfile refuses.
 bool WriteWave(const std::string& path, int format, int channels, int rate, std::int64_t frames,
-               const std::function<float(std::int64_t, int)>& sample);
+    const std::function<float(std::int64_t, int)>& sample);
 // All frames of a file as libsndfile decodes them to floats.
 std::vector<float> DecodeWave(const std::string& path, int& channels);
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
@@ -81,7 +81,7 @@ MCIERROR Send(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags = 0, Wi
 std::string ErrorText(MCIERROR error);
 
 // The frames that `ms` whole milliseconds at `rate` take at least.
-inline std::uint64_t FramesAt(std::uint32_t ms, std::uint64_t rate) { return std::uint64_t{ms} * rate / 1000; }
+inline std::uint64_t FramesAt(std::uint32_t ms, std::uint64_t rate) { return std::uint64_t { ms } * rate / 1000; }
 // Lets the device play until its position is `ms` past `from`; fails the test if it gets nowhere.
 void PlayPast(MCIDEVICEID id, std::uint32_t from, std::uint32_t ms);
 
@@ -106,4 +106,4 @@ private:
     std::vector<Message> notices_;
 };
 
-}  // namespace corvane::test
+} // namespace corvane::test

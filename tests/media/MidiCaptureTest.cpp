@@ -17,10 +17,10 @@ namespace {
 // here). So renders are compared by the energy of their difference against the energy of the
 // sound: a note left sounding, a reverb tail carried over a seek, or sound moved by a block make
 // far more than the bound.
-constexpr double kRenderTolerance = 0.01;  // -40 dB
+constexpr double kRenderTolerance = 0.01; // -40 dB
 
-double RelativeDifference(std::vector<float>::const_iterator a, std::vector<float>::const_iterator reference,
-                          std::size_t count)
+double RelativeDifference(
+    std::vector<float>::const_iterator a, std::vector<float>::const_iterator reference, std::size_t count)
 {
     double difference = 0.0, energy = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -39,17 +39,17 @@ smf::Bytes Tune()
     smf::Track conductor;
     conductor.Tempo(0, 400000).Tempo(960, 300000).End(0);
     smf::Track melody(true);
-    melody.Program(0, 0, 0).Controller(0, 0, 64, 127);  // sustain pedal down: notes must still stop
-    const int notes[] = {60, 64, 67, 72, 71, 67, 64, 62, 60, 64, 67, 72};
+    melody.Program(0, 0, 0).Controller(0, 0, 64, 127); // sustain pedal down: notes must still stop
+    const int notes[] = { 60, 64, 67, 72, 71, 67, 64, 62, 60, 64, 67, 72 };
     for (int key : notes)
         melody.NoteOn(0, 0, key, 100).NoteOn(240, 0, key, 0);
     melody.End(0);
     smf::Track bass(true);
     bass.Program(0, 1, 33);
-    for (int key : {36, 43, 41, 36})
+    for (int key : { 36, 43, 41, 36 })
         bass.NoteOn(0, 1, key, 110).NoteOff(720, 1, key);
     bass.End(0);
-    f.tracks = {conductor, melody, bass};
+    f.tracks = { conductor, melody, bass };
     return f.Smf();
 }
 
@@ -67,7 +67,7 @@ std::vector<float> WithoutSilentBlocks(const std::vector<float>& samples)
     const std::size_t width = 2 * kBlockFrames;
     for (std::size_t i = 0; i + width <= samples.size(); i += width)
         if (std::any_of(samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(i + width),
-                        [](float s) { return s != 0.0f; }))
+                [](float s) { return s != 0.0f; }))
             kept.insert(kept.end(), samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(i + width));
     return kept;
 }
@@ -84,7 +84,7 @@ std::vector<float> RenderWhole(const std::string& midi, const std::string& captu
     std::vector<float> heard = WithoutSilentBlocks(sink.Read());
     EXPECT_EQ(heard.size(), 2 * (kTuneFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames);
     EXPECT_TRUE(std::all_of(heard.begin() + std::ptrdiff_t(std::min(heard.size(), 2 * kTuneFrames)), heard.end(),
-                            [](float s) { return s == 0.0f; }))
+        [](float s) { return s == 0.0f; }))
         << "sound after the end of the tune";
     heard.resize(std::min(heard.size(), 2 * kTuneFrames));
     return heard;
@@ -126,9 +126,10 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
     EXPECT_EQ(firstPart * 1000 / 44100, stopped) << "sound went on after the stop";
     EXPECT_LT(RelativeDifference(heard.begin(), first.begin(), 2 * firstPart), kRenderTolerance)
         << "the first play is not the render";
-    EXPECT_LT(RelativeDifference(heard.begin() + std::ptrdiff_t(2 * firstPart), first.begin(), first.size()), kRenderTolerance)
+    EXPECT_LT(RelativeDifference(heard.begin() + std::ptrdiff_t(2 * firstPart), first.begin(), first.size()),
+        kRenderTolerance)
         << "the play after seeking to the start is not the same render";
 }
 
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test

@@ -2,7 +2,6 @@
 // it, addressed to the callback window with the device id in lParam.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -24,25 +23,25 @@ struct NoticeCase {
     Length length;
     bool midi;
     std::vector<Step> steps;
-    std::vector<std::uintptr_t> expected;  // the outcomes, in order
+    std::vector<std::uintptr_t> expected; // the outcomes, in order
 };
 
-class Notices : public testing::TestWithParam<NoticeCase> {};
+class Notices : public testing::TestWithParam<NoticeCase> { };
 
 void WriteSound(const std::string& path, Length length, bool midi)
 {
-    const int seconds4 = length == Length::Short ? 1 : length == Length::Medium ? 40 : 2400;  // quarter seconds
+    const int seconds4 = length == Length::Short ? 1 : length == Length::Medium ? 40 : 2400; // quarter seconds
     if (midi) {
         smf::File f;
         f.format = 0;
         smf::Track t;
         t.NoteOn(0, 0, 60, 100).NoteOff(240 * std::uint32_t(seconds4), 0, 60).End(0);
-        f.tracks = {t};
+        f.tracks = { t };
         ASSERT_TRUE(WriteBytes(path, f.Smf()));
     } else {
         const int rate = 8000;
         ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, seconds4 * rate / 4,
-                              [](std::int64_t i, int) { return 0.3f * std::sin(0.05f * float(i)); }));
+            [](std::int64_t i, int) { return 0.3f * std::sin(0.05f * float(i)); }));
     }
 }
 
@@ -59,22 +58,38 @@ TEST_P(Notices, EachPendingNoticeArrivesOnceWithItsOutcome)
     ASSERT_EQ(OpenFile(path, id), 0u);
     for (Step step : c.steps) {
         switch (step) {
-        case Step::PlayNotify: EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, window.Handle()), 0u); break;
+        case Step::PlayNotify:
+            EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, window.Handle()), 0u);
+            break;
         case Step::PlayWaitNotify:
             EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY | MCI_WAIT, window.Handle()), 0u);
             EXPECT_EQ(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH)) << "MCI_WAIT returned early";
             break;
-        case Step::ResumeNotify: EXPECT_EQ(Send(id, MCI_RESUME, MCI_NOTIFY, window.Handle()), 0u); break;
-        case Step::Pause: EXPECT_EQ(Send(id, MCI_PAUSE), 0u); break;
-        case Step::Stop: EXPECT_EQ(Send(id, MCI_STOP), 0u); break;
-        case Step::StopNotify: EXPECT_EQ(Send(id, MCI_STOP, MCI_NOTIFY, window.Handle()), 0u); break;
-        case Step::SeekEndNotify: EXPECT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_END | MCI_NOTIFY, window.Handle()), 0u); break;
-        case Step::SeekEnd: EXPECT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_END), 0u); break;
-        case Step::Close: EXPECT_EQ(Send(id, MCI_CLOSE), 0u); break;
+        case Step::ResumeNotify:
+            EXPECT_EQ(Send(id, MCI_RESUME, MCI_NOTIFY, window.Handle()), 0u);
+            break;
+        case Step::Pause:
+            EXPECT_EQ(Send(id, MCI_PAUSE), 0u);
+            break;
+        case Step::Stop:
+            EXPECT_EQ(Send(id, MCI_STOP), 0u);
+            break;
+        case Step::StopNotify:
+            EXPECT_EQ(Send(id, MCI_STOP, MCI_NOTIFY, window.Handle()), 0u);
+            break;
+        case Step::SeekEndNotify:
+            EXPECT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_END | MCI_NOTIFY, window.Handle()), 0u);
+            break;
+        case Step::SeekEnd:
+            EXPECT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_END), 0u);
+            break;
+        case Step::Close:
+            EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
+            break;
         }
     }
     EXPECT_TRUE(window.PumpUntil(c.expected.size())) << "notices missing";
-    window.PumpFor(std::chrono::milliseconds(150));  // anything more would be a notice too many
+    window.PumpFor(std::chrono::milliseconds(150)); // anything more would be a notice too many
     std::vector<std::uintptr_t> outcomes;
     for (const Message& m : window.Notices()) {
         outcomes.push_back(m.wParam);
@@ -82,33 +97,32 @@ TEST_P(Notices, EachPendingNoticeArrivesOnceWithItsOutcome)
         EXPECT_EQ(m.window, window.Handle());
     }
     EXPECT_EQ(outcomes, c.expected);
-    Send(id, MCI_CLOSE);  // already closed in some cases; the answer does not matter then
+    Send(id, MCI_CLOSE); // already closed in some cases; the answer does not matter then
 }
 
 constexpr std::uintptr_t OK = MCI_NOTIFY_SUCCESSFUL;
 constexpr std::uintptr_t ABORTED = MCI_NOTIFY_ABORTED;
 constexpr std::uintptr_t SUPERSEDED = MCI_NOTIFY_SUPERSEDED;
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, Notices,
-    testing::Values(NoticeCase{"successful_at_the_end", Length::Short, false, {Step::PlayNotify}, {OK}},
-                    NoticeCase{"wait_then_successful", Length::Short, false, {Step::PlayWaitNotify}, {OK}},
-                    NoticeCase{"aborted_by_stop", Length::Long, false, {Step::PlayNotify, Step::Stop}, {ABORTED}},
-                    NoticeCase{"aborted_by_pause", Length::Long, false, {Step::PlayNotify, Step::Pause}, {ABORTED}},
-                    NoticeCase{"aborted_by_close", Length::Long, false, {Step::PlayNotify, Step::Close}, {ABORTED}},
-                    NoticeCase{"superseded_by_second_play", Length::Medium, false, {Step::PlayNotify, Step::PlayNotify},
-                               {SUPERSEDED, OK}},
-                    NoticeCase{"resume_after_pause", Length::Medium, false,
-                               {Step::PlayNotify, Step::Pause, Step::ResumeNotify}, {ABORTED, OK}},
-                    NoticeCase{"stop_itself_completes_at_once", Length::Long, false,
-                               {Step::PlayNotify, Step::StopNotify}, {ABORTED, OK}},
-                    NoticeCase{"play_at_the_end_completes_at_once", Length::Short, false,
-                               {Step::SeekEndNotify, Step::PlayNotify}, {OK, OK}},
-                    NoticeCase{"no_notice_without_asking", Length::Short, false, {Step::SeekEnd, Step::Stop}, {}},
-                    NoticeCase{"sequencer_successful_at_the_end", Length::Short, true, {Step::PlayNotify}, {OK}},
-                    NoticeCase{"sequencer_aborted_by_stop", Length::Long, true, {Step::PlayNotify, Step::Stop}, {ABORTED}},
-                    NoticeCase{"sequencer_superseded", Length::Long, true,
-                               {Step::PlayNotify, Step::PlayNotify, Step::Close}, {SUPERSEDED, ABORTED}}),
+INSTANTIATE_TEST_SUITE_P(Outcomes, Notices,
+    testing::Values(NoticeCase { "successful_at_the_end", Length::Short, false, { Step::PlayNotify }, { OK } },
+        NoticeCase { "wait_then_successful", Length::Short, false, { Step::PlayWaitNotify }, { OK } },
+        NoticeCase { "aborted_by_stop", Length::Long, false, { Step::PlayNotify, Step::Stop }, { ABORTED } },
+        NoticeCase { "aborted_by_pause", Length::Long, false, { Step::PlayNotify, Step::Pause }, { ABORTED } },
+        NoticeCase { "aborted_by_close", Length::Long, false, { Step::PlayNotify, Step::Close }, { ABORTED } },
+        NoticeCase { "superseded_by_second_play", Length::Medium, false, { Step::PlayNotify, Step::PlayNotify },
+            { SUPERSEDED, OK } },
+        NoticeCase { "resume_after_pause", Length::Medium, false, { Step::PlayNotify, Step::Pause, Step::ResumeNotify },
+            { ABORTED, OK } },
+        NoticeCase { "stop_itself_completes_at_once", Length::Long, false, { Step::PlayNotify, Step::StopNotify },
+            { ABORTED, OK } },
+        NoticeCase { "play_at_the_end_completes_at_once", Length::Short, false,
+            { Step::SeekEndNotify, Step::PlayNotify }, { OK, OK } },
+        NoticeCase { "no_notice_without_asking", Length::Short, false, { Step::SeekEnd, Step::Stop }, {} },
+        NoticeCase { "sequencer_successful_at_the_end", Length::Short, true, { Step::PlayNotify }, { OK } },
+        NoticeCase { "sequencer_aborted_by_stop", Length::Long, true, { Step::PlayNotify, Step::Stop }, { ABORTED } },
+        NoticeCase { "sequencer_superseded", Length::Long, true, { Step::PlayNotify, Step::PlayNotify, Step::Close },
+            { SUPERSEDED, ABORTED } }),
     [](const testing::TestParamInfo<NoticeCase>& p) { return std::string(p.param.name); });
 
 TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
@@ -128,7 +142,6 @@ TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
     EXPECT_FALSE(TheMessageQueue().HasPosted());
 }
-
 
 TEST(Notices, FailureWhenTheFileIsCutShortWhilePlaying)
 {
@@ -152,5 +165,5 @@ TEST(Notices, FailureWhenTheFileIsCutShortWhilePlaying)
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
 }
 
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test

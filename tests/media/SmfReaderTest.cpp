@@ -3,12 +3,13 @@
 // never crash, never keep more events than the file has bytes for. Run under the address
 // sanitizer this is a small fuzzer with a fixed seed.
 
+#include "platform/media/SmfReader.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "platform/media/MciErrors.h"
-#include "platform/media/SmfReader.h"
 #include "tools/smf/SmfWriter.h"
 
 namespace corvane::test {
@@ -21,11 +22,11 @@ smf::Bytes Seed()
     smf::Track conductor;
     conductor.Tempo(0, 500000).Tempo(96, 400000).Name(0, "seed").End(10);
     smf::Track notes(true);
-    notes.Program(0, 0, 5).Sysex(0, {0x7E, 0x7F, 0x09, 0x01}).Controller(0, 0, 7, 100);
+    notes.Program(0, 0, 5).Sysex(0, { 0x7E, 0x7F, 0x09, 0x01 }).Controller(0, 0, 7, 100);
     for (int i = 0; i < 16; ++i)
         notes.NoteOn(i ? 24 : 0, 0, 60 + i, 90).NoteOn(24, 0, 60 + i, 0);
     notes.Channel(0, 0xE0, 0, 64).End(0);
-    f.tracks = {conductor, notes};
+    f.tracks = { conductor, notes };
     return f.Smf();
 }
 
@@ -44,10 +45,18 @@ TEST(SmfReader, MutatedFilesAreReadOrRefusedWithinBounds)
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = random() % file.size();
             switch (random() % 4) {
-            case 0: file[at] = std::uint8_t(random()); break;           // any byte
-            case 1: file[at] ^= std::uint8_t(1u << (random() % 8)); break;  // one bit
-            case 2: file.resize(std::max<std::size_t>(1, at)); break;   // cut short
-            default: file[at] = std::uint8_t(0xFF); break;               // the largest lengths
+            case 0:
+                file[at] = std::uint8_t(random());
+                break; // any byte
+            case 1:
+                file[at] ^= std::uint8_t(1u << (random() % 8));
+                break; // one bit
+            case 2:
+                file.resize(std::max<std::size_t>(1, at));
+                break; // cut short
+            default:
+                file[at] = std::uint8_t(0xFF);
+                break; // the largest lengths
             }
         }
         const MCIERROR error = SmfReader::Read(file.data(), file.size(), 44100, sequence);
@@ -72,8 +81,8 @@ TEST(SmfReader, MutatedFilesAreReadOrRefusedWithinBounds)
 TEST(SmfReader, RmidWithAChunkBeforeTheDataAndOddPadding)
 {
     const smf::Bytes smf = Seed();
-    smf::Bytes riff{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'I', 'N', 'F', 'O', 3, 0, 0, 0, 'a', 'b', 'c', 0,
-                    'd', 'a', 't', 'a'};
+    smf::Bytes riff { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'I', 'N', 'F', 'O', 3, 0, 0, 0, 'a', 'b', 'c',
+        0, 'd', 'a', 't', 'a' };
     smf::File::PutLittleEndian(riff, std::uint32_t(smf.size()));
     riff.insert(riff.end(), smf.begin(), smf.end());
     MidiSequence fromRiff, plain;
@@ -84,5 +93,5 @@ TEST(SmfReader, RmidWithAChunkBeforeTheDataAndOddPadding)
     EXPECT_EQ(fromRiff.sysex.size(), 1u);
 }
 
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test

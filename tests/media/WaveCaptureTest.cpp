@@ -22,7 +22,7 @@ TEST(WaveCapture, SamplesFollowTheFileAcrossTransportCommands)
     const std::string path = dir.File("long.wav");
     const int rate = 8000;
     ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 20 * rate,
-                          [](std::int64_t i, int) { return (i % 2 ? 1.0f : -1.0f) * (0.05f + 0.9f * float(i % 997) / 997); }));
+        [](std::int64_t i, int) { return (i % 2 ? 1.0f : -1.0f) * (0.05f + 0.9f * float(i % 997) / 997); }));
     int channels = 0;
     const std::vector<float> file = DecodeWave(path, channels);
     ASSERT_EQ(file.size(), std::size_t(20 * rate));
@@ -47,7 +47,7 @@ TEST(WaveCapture, SamplesFollowTheFileAcrossTransportCommands)
     const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
     EXPECT_GT(stopped, paused);
 
-    ASSERT_EQ(Send(id, MCI_PLAY), 0u);  // on from where it stopped
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u); // on from where it stopped
     PlayPast(id, stopped, 300);
     ASSERT_EQ(Send(id, MCI_STOP), 0u);
     const std::uint32_t stoppedAgain = Status(id, MCI_STATUS_POSITION);
@@ -79,7 +79,7 @@ struct FormatCase {
     int rate;
 };
 
-class WaveFormats : public testing::TestWithParam<FormatCase> {};
+class WaveFormats : public testing::TestWithParam<FormatCase> { };
 
 // Played to the end, sought to the start and played again: both plays are the file as libsndfile
 // decodes it. GSM cannot seek, so its second play reads the file again from the start.
@@ -89,9 +89,8 @@ TEST_P(WaveFormats, PlayTwiceGivesTheDecodedFileTwice)
     TempDir dir;
     CaptureSink sink(dir.File("out.raw"));
     const std::string path = dir.File("sound.wav");
-    ASSERT_TRUE(WriteWave(path, c.format, c.channels, c.rate, c.rate / 2, [](std::int64_t i, int ch) {
-        return 0.4f * std::sin(0.03f * float(i) * float(ch + 1)) + 0.1f;
-    }));
+    ASSERT_TRUE(WriteWave(path, c.format, c.channels, c.rate, c.rate / 2,
+        [](std::int64_t i, int ch) { return 0.4f * std::sin(0.03f * float(i) * float(ch + 1)) + 0.1f; }));
     int channels = 0;
     const std::vector<float> decoded = WithoutSilentFrames(DecodeWave(path, channels), c.channels);
     ASSERT_EQ(channels, c.channels);
@@ -109,15 +108,14 @@ TEST_P(WaveFormats, PlayTwiceGivesTheDecodedFileTwice)
         << "play after seeking to the start";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, WaveFormats,
-    testing::Values(FormatCase{"pcm16_stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100},
-                    FormatCase{"gsm_not_seekable", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000},
-                    FormatCase{"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050},
-                    FormatCase{"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 11025},
-                    FormatCase{"ulaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000},
-                    FormatCase{"float_6ch", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 6, 48000},
-                    FormatCase{"pcm24_odd_rate", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 11111}),
+INSTANTIATE_TEST_SUITE_P(Encodings, WaveFormats,
+    testing::Values(FormatCase { "pcm16_stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100 },
+        FormatCase { "gsm_not_seekable", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000 },
+        FormatCase { "ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 22050 },
+        FormatCase { "ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 11025 },
+        FormatCase { "ulaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, 1, 8000 },
+        FormatCase { "float_6ch", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 6, 48000 },
+        FormatCase { "pcm24_odd_rate", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 11111 }),
     [](const testing::TestParamInfo<FormatCase>& p) { return std::string(p.param.name); });
 
 // The GUI thread's commands and status queries from another thread meet only in atomics, and a
@@ -130,15 +128,15 @@ TEST(WaveCapture, DevicesComeAndGoWhileAnotherPlaysAndIsWatched)
     const std::string longPath = dir.File("long.wav");
     const std::string shortPath = dir.File("short.wav");
     ASSERT_TRUE(WriteWave(longPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 * 60,
-                          [](std::int64_t i, int) { return 0.2f * std::sin(0.02f * float(i)); }));
+        [](std::int64_t i, int) { return 0.2f * std::sin(0.02f * float(i)); }));
     ASSERT_TRUE(WriteWave(shortPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800,
-                          [](std::int64_t i, int) { return 0.2f * std::sin(0.02f * float(i)); }));
+        [](std::int64_t i, int) { return 0.2f * std::sin(0.02f * float(i)); }));
     MCIDEVICEID playing = 0;
     ASSERT_EQ(OpenFile(longPath, playing), 0u);
     ASSERT_EQ(Send(playing, MCI_PLAY), 0u);
 
-    std::atomic<bool> done{false};
-    std::atomic<int> bad{0};
+    std::atomic<bool> done { false };
+    std::atomic<int> bad { 0 };
     std::thread watcher([&] {
         std::uint32_t last = 0;
         while (!done.load()) {
@@ -169,5 +167,5 @@ TEST(WaveCapture, DevicesComeAndGoWhileAnotherPlaysAndIsWatched)
     EXPECT_EQ(bad.load(), 0) << "the position went backwards";
 }
 
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test

@@ -25,9 +25,10 @@ bool WriteChime(const std::string& path)
 {
     const double seconds = 2.5;
     const int frames = static_cast<int>(seconds * kRate);
-    const double notes[] = {523.25, 659.25, 783.99, 1046.50};  // C5 E5 G5 C6
-    const double pans[] = {0.3, 0.6, 0.45, 0.7};
-    const double partials[][3] = {{1.0, 1.0, 1.6}, {2.0, 0.5, 2.6}, {2.76, 0.35, 3.6}, {5.4, 0.2, 6.0}, {8.93, 0.1, 9.0}};
+    const double notes[] = { 523.25, 659.25, 783.99, 1046.50 }; // C5 E5 G5 C6
+    const double pans[] = { 0.3, 0.6, 0.45, 0.7 };
+    const double partials[][3]
+        = { { 1.0, 1.0, 1.6 }, { 2.0, 0.5, 2.6 }, { 2.76, 0.35, 3.6 }, { 5.4, 0.2, 6.0 }, { 8.93, 0.1, 9.0 } };
     std::vector<double> left(frames), right(frames);
     for (int n = 0; n < 4; ++n) {
         const int start = n * static_cast<int>(0.012 * kRate);
@@ -46,13 +47,13 @@ bool WriteChime(const std::string& path)
     }
     double peak = 0.0;
     for (int i = 0; i < frames; ++i)
-        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+        peak = std::max({ peak, std::fabs(left[i]), std::fabs(right[i]) });
     std::vector<float> interleaved(2 * static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         interleaved[2 * i] = static_cast<float>(0.8 * left[i] / peak);
         interleaved[2 * i + 1] = static_cast<float>(0.8 * right[i] / peak);
     }
-    SF_INFO info{};
+    SF_INFO info {};
     info.samplerate = kRate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -70,15 +71,15 @@ bool WriteTune(const std::string& path)
     using corvane::smf::Track;
     const std::uint32_t q = 480;
     Track conductor;
-    conductor.Name(0, "Corvane tune").Meta(0, 0x58, {2, 2, 24, 8}).Tempo(0, 600000).Tempo(8 * q, 500000);
-    conductor.End(10 * q);  // the end of the closing chord
+    conductor.Name(0, "Corvane tune").Meta(0, 0x58, { 2, 2, 24, 8 }).Tempo(0, 600000).Tempo(8 * q, 500000);
+    conductor.End(10 * q); // the end of the closing chord
 
     Track melody(true);
-    melody.Name(0, "Melody").Program(0, 0, 11).Controller(0, 0, 91, 50);  // vibraphone, some reverb
+    melody.Name(0, "Melody").Program(0, 0, 11).Controller(0, 0, 91, 50); // vibraphone, some reverb
     // (key, length in eighths)
-    const int tune[][2] = {{72, 2}, {76, 1}, {79, 1}, {77, 2}, {76, 2}, {74, 1}, {72, 1}, {74, 2}, {67, 4},
-                           {72, 2}, {76, 1}, {79, 1}, {84, 2}, {83, 1}, {81, 1}, {79, 2}, {77, 1}, {74, 1},
-                           {72, 4}};
+    const int tune[][2] = { { 72, 2 }, { 76, 1 }, { 79, 1 }, { 77, 2 }, { 76, 2 }, { 74, 1 }, { 72, 1 }, { 74, 2 },
+        { 67, 4 }, { 72, 2 }, { 76, 1 }, { 79, 1 }, { 84, 2 }, { 83, 1 }, { 81, 1 }, { 79, 2 }, { 77, 1 }, { 74, 1 },
+        { 72, 4 } };
     std::uint32_t rest = 0;
     for (const auto& note : tune) {
         const std::uint32_t length = static_cast<std::uint32_t>(note[1]) * q / 2;
@@ -89,8 +90,8 @@ bool WriteTune(const std::string& path)
     melody.NoteOn(2 * q - 20, 0, 72, 0).NoteOn(0, 0, 76, 0).NoteOn(0, 0, 79, 0).End(0);
 
     Track bass(true);
-    bass.Name(0, "Bass").Program(0, 1, 32).Controller(0, 1, 7, 110);  // acoustic bass
-    const int line[] = {48, 43, 45, 43, 48, 41, 43, 48};
+    bass.Name(0, "Bass").Program(0, 1, 32).Controller(0, 1, 7, 110); // acoustic bass
+    const int line[] = { 48, 43, 45, 43, 48, 41, 43, 48 };
     rest = 0;
     for (int key : line) {
         bass.NoteOn(rest, 1, key, 100).NoteOn(2 * q - 30, 1, key, 0);
@@ -101,11 +102,11 @@ bool WriteTune(const std::string& path)
     corvane::smf::File file;
     file.format = 1;
     file.division = static_cast<std::uint16_t>(q);
-    file.tracks = {conductor, melody, bass};
+    file.tracks = { conductor, melody, bass };
     return corvane::smf::Save(path, file.Smf());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -38,7 +38,10 @@ inline void PutBigEndian(Bytes& out, std::uint32_t value, int bytes)
 class Track {
 public:
     // With running status, a channel event whose status equals the previous one leaves it out.
-    explicit Track(bool runningStatus = false) : running_(runningStatus) {}
+    explicit Track(bool runningStatus = false)
+        : running_(runningStatus)
+    {
+    }
 
     Track& Channel(std::uint32_t delta, std::uint8_t status, std::uint8_t data1, int data2 = -1)
     {
@@ -79,11 +82,15 @@ public:
     }
     Track& Tempo(std::uint32_t delta, std::uint32_t microsecondsPerQuarter)
     {
-        return Meta(delta, 0x51, Bytes{static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
-                                       static_cast<std::uint8_t>(microsecondsPerQuarter >> 8),
-                                       static_cast<std::uint8_t>(microsecondsPerQuarter)});
+        return Meta(delta, 0x51,
+            Bytes { static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
+                static_cast<std::uint8_t>(microsecondsPerQuarter >> 8),
+                static_cast<std::uint8_t>(microsecondsPerQuarter) });
     }
-    Track& Name(std::uint32_t delta, const std::string& name) { return Meta(delta, 0x03, Bytes(name.begin(), name.end())); }
+    Track& Name(std::uint32_t delta, const std::string& name)
+    {
+        return Meta(delta, 0x03, Bytes(name.begin(), name.end()));
+    }
     // A whole system-exclusive message: `body` is what goes between F0 and F7.
     Track& Sysex(std::uint32_t delta, const Bytes& body)
     {
@@ -95,7 +102,7 @@ public:
         last_ = 0;
         return *this;
     }
-    Track& End(std::uint32_t delta = 0) { return Meta(delta, 0x2F, Bytes{}); }
+    Track& End(std::uint32_t delta = 0) { return Meta(delta, 0x2F, Bytes {}); }
     // Bytes exactly as given, for damaged files.
     Track& Raw(std::initializer_list<std::uint8_t> raw)
     {
@@ -113,19 +120,21 @@ private:
 
 struct File {
     std::uint16_t format = 1;
-    std::uint16_t division = 480;  // ticks per quarter note, or an SMPTE division with bit 15 set
+    std::uint16_t division = 480; // ticks per quarter note, or an SMPTE division with bit 15 set
     std::vector<Track> tracks;
-    int declaredTracks = -1;       // the header's track count; -1 for the real one
+    int declaredTracks = -1; // the header's track count; -1 for the real one
 
     Bytes Smf() const
     {
-        Bytes out{'M', 'T', 'h', 'd', 0, 0, 0, 6};
+        Bytes out { 'M', 'T', 'h', 'd', 0, 0, 0, 6 };
         PutBigEndian(out, format, 2);
-        PutBigEndian(out, declaredTracks >= 0 ? static_cast<std::uint32_t>(declaredTracks)
-                                              : static_cast<std::uint32_t>(tracks.size()), 2);
+        PutBigEndian(out,
+            declaredTracks >= 0 ? static_cast<std::uint32_t>(declaredTracks)
+                                : static_cast<std::uint32_t>(tracks.size()),
+            2);
         PutBigEndian(out, division, 2);
         for (const Track& track : tracks) {
-            out.insert(out.end(), {'M', 'T', 'r', 'k'});
+            out.insert(out.end(), { 'M', 'T', 'r', 'k' });
             PutBigEndian(out, static_cast<std::uint32_t>(track.Data().size()), 4);
             out.insert(out.end(), track.Data().begin(), track.Data().end());
         }
@@ -138,9 +147,9 @@ struct File {
         const Bytes smf = Smf();
         const std::uint32_t dataSize = static_cast<std::uint32_t>(smf.size());
         const std::uint32_t padded = dataSize + (dataSize & 1);
-        Bytes out{'R', 'I', 'F', 'F'};
+        Bytes out { 'R', 'I', 'F', 'F' };
         PutLittleEndian(out, 4 + 8 + padded);
-        out.insert(out.end(), {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'});
+        out.insert(out.end(), { 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a' });
         PutLittleEndian(out, dataSize);
         out.insert(out.end(), smf.begin(), smf.end());
         if (dataSize & 1)
@@ -165,4 +174,4 @@ inline bool Save(const std::string& path, const Bytes& bytes)
     return std::fclose(file) == 0 && ok;
 }
 
-}  // namespace corvane::smf
+} // namespace corvane::smf
