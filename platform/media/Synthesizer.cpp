@@ -31,12 +31,18 @@ std::string FirstSoundFontIn(const char* folder)
         if (lower.size() > 4 && lower.ends_with(".sf2") && IsRegularFile(entry.path().string()))
             found.push_back(entry.path().string());
     }
+    // Debian's alternatives link names the system's chosen General MIDI bank; otherwise the first
+    // by name, so the choice does not depend on the order of the folder.
     std::sort(found.begin(), found.end());
+    for (const std::string& path : found)
+        if (path.ends_with("/default-GM.sf2"))
+            return path;
     return found.empty() ? std::string() : found.front();
 }
 
-// The SoundFont to use now, or an empty string (with `named` true when CORVANE_SOUNDFONT names
-// a file that is not there).
+// The SoundFont to use now, or an empty string when there is none. A path from
+// CORVANE_SOUNDFONT is returned as it is, even when nothing is there, so that the open fails
+// instead of quietly playing with another bank.
 std::string FindSoundFont(fluid_settings_t* settings)
 {
     if (const char* named = std::getenv("CORVANE_SOUNDFONT"); named != nullptr && *named != '\0')
@@ -74,6 +80,8 @@ MCIERROR Synthesizer::Acquire()
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
         // Samples must be in memory before the audio thread needs them: no loading on demand.
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
+        // FluidSynth's own gain of 0.2 leaves a General MIDI file quiet beside a WAV; twice that
+        // still leaves room for a dozen loud voices before the float output clips.
         fluid_settings_setnum(settings_, "synth.gain", 0.4);
         synth_ = new_fluid_synth(settings_);
         if (synth_ == nullptr) {
@@ -83,11 +91,12 @@ MCIERROR Synthesizer::Acquire()
         }
     }
     const std::string path = FindSoundFont(settings_);
-    if (path.empty() || !std::filesystem::exists(path))
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error))
         return MCIERR_NO_SOUNDFONT;
     if (path != loadedPath_)
-        if (const MCIERROR error = LoadSoundFont(path); error != 0)
-            return error;
+        if (const MCIERROR failed = LoadSoundFont(path); failed != 0)
+            return failed;
     Reset();
     inUse_ = true;
     return 0;
