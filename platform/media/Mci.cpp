@@ -42,6 +42,7 @@ MCIERROR Open(std::uint32_t flags, MciOpenParams* params)
         return MCIERR_BAD_FLAGS;
     if (params == nullptr)
         return MCIERR_MISSING_PARAMETER;
+    params->deviceId = 0; // until an open succeeds
     // Each open gets a device of its own and the synthesizer serves one sequencer at a time, so a
     // device that others could share is not something this layer can give.
     if (flags & MCI_OPEN_SHAREABLE)
