@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "platform/forms/Form.h"
 #include "platform/system/Exceptions.h"
@@ -36,9 +37,11 @@ TApplication::TApplication() : TComponent(nullptr), title_(TitleFromExecutable(E
 
 TApplication::~TApplication()
 {
-    // The forms (and with them their components and devices) go before the window system.
+    // The forms (and with them their components and devices) go before the window system, and
+    // no late post from another thread may wake a window system that has gone.
     DestroyComponents();
     mainForm_ = nullptr;
+    Queue().SetWaker({});
 }
 
 void TApplication::Initialize()
@@ -94,6 +97,10 @@ void TApplication::Terminate() { Queue().PostQuit(0); }
 
 bool TApplication::ProcessMessage()
 {
+    if (quitPending_) {
+        terminated_ = true;
+        return true;
+    }
     Message message;
     if (!Queue().Peek(message))
         return false;
@@ -111,8 +118,10 @@ void TApplication::ProcessMessages()
     Message message;
     while (!terminated_ && Queue().Peek(message)) {
         if (message.id == msg::Quit) {
-            // Leave the quit for the main loop; a modal loop only pumps.
-            Queue().PostQuit(static_cast<int>(message.wParam));
+            // A modal loop only pumps: the quit is kept for the main loop, which ends as soon as
+            // the box or dialog is answered.
+            quitPending_ = true;
+            exitCode_ = static_cast<int>(message.wParam);
             return;
         }
         Dispatch(message);
@@ -152,6 +161,14 @@ void TApplication::HandleException(std::exception_ptr error)
 
 void TApplication::ShowException(const std::string& message)
 {
+    Backend* backend = nullptr;
+    try {
+        backend = &Platform();
+    } catch (const std::exception& e) {
+        // No window system to show the box on: the error goes to the standard error instead.
+        std::fprintf(stderr, "%s: %s (no window can be shown: %s)\n", title_.c_str(), message.c_str(), e.what());
+        return;
+    }
     // The box is modal: the program's other windows take no input while it is up, and the
     // window that was active before is active again afterwards.
     std::vector<TForm*> disabled;
@@ -164,8 +181,7 @@ void TApplication::ShowException(const std::string& message)
             disabled.push_back(form);
         }
     NativeWindow* owner = mainForm_ && mainForm_->HasNative() ? &mainForm_->Native() : nullptr;
-    Platform().ShowMessageBox(owner, MessageBoxRequest{WithFinalPeriod(message), title_,
-                                                       MessageBoxRequest::Icon::Error});
+    backend->ShowMessageBox(owner, MessageBoxRequest{WithFinalPeriod(message), title_, MessageBoxRequest::Icon::Error});
     for (TForm* form : disabled)
         form->Native().SetEnabled(true);
     if (active)

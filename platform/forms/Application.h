@@ -72,6 +72,7 @@ private:
     std::unique_ptr<Backend> backend_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool quitPending_ = false;  // a quit taken by a modal loop, for the main loop to act on
     int exitCode_ = 0;
     std::string title_;
     TPicture icon_;

@@ -137,6 +137,7 @@ void ABadFileAfterAGoodOne(PlayerTest& t)
     t.Press(B::btPlay);
     t.RunUntil([&] { return t.form->Gauge1->PercentDone() >= 5; });
     t.Press(B::btStop);
+    t.Wait(250);  // a tick brings the gauge to where the sound stopped
     const int progress = t.form->Gauge1->Progress();
 
     MCIDEVICEID probe = 0;

@@ -38,6 +38,8 @@ GtkBackend::GtkBackend()
         std::_Exit(1);
     }
     showCommand_ = ParseShowCommand(std::getenv("CORVANE_SHOW"));
+    // The player writes nothing: the file chooser keeps no list of recently used files.
+    g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
 }
 
 GtkBackend::~GtkBackend()
