@@ -87,5 +87,24 @@ TEST_F(ApplicationTest, AnyOtherExceptionIsShownWithItsText)
     EXPECT_EQ(backend.boxes[0].request.text, "Out of paper!");
 }
 
+// A quit that a modal loop (a box, a dialog) meets is kept for the main loop, which ends at its
+// next message; the modal loop neither drops it nor spins on it. Run in a child process, since
+// the application object ends for good.
+TEST_F(ApplicationTest, AQuitMetByAModalLoopEndsTheMainLoopAfterwards)
+{
+    EXPECT_EXIT(
+        {
+            PostMessage(form->Handle(), msg::MouseDown, 1, PackPoint(20, 20));
+            Application->Terminate();
+            Application->ProcessMessages();  // what a modal loop runs
+            // The mouse went to the probe; the quit was taken, not posted again to spin on.
+            const bool stillRunning =
+                probe->HasCapture() && !Application->Terminated() && !TheMessageQueue().HasPosted();
+            const bool ended = Application->ProcessMessage() && Application->Terminated();
+            std::exit(stillRunning && ended ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace corvane
