@@ -93,5 +93,26 @@ TEST(SmfReader, RmidWithAChunkBeforeTheDataAndOddPadding)
     EXPECT_EQ(fromRiff.sysex.size(), 1u);
 }
 
+TEST(SmfReader, AMillionEventsAreReadInBoundedMemory)
+{
+    // One track of a million running-status note events of three bytes each, one tick apart.
+    smf::Bytes track { 0x00, 0x90, 60, 100 };
+    const std::size_t count = 1000000;
+    for (std::size_t i = 1; i < count; ++i)
+        track.insert(track.end(), { 0x01, std::uint8_t(60 + i % 12), std::uint8_t(i % 2 ? 0 : 100) });
+    track.insert(track.end(), { 0x00, 0xFF, 0x2F, 0x00 });
+    smf::Bytes file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k' };
+    smf::PutBigEndian(file, std::uint32_t(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+    ASSERT_LT(file.size(), SmfReader::kMaxFileBytes);
+
+    MidiSequence sequence;
+    ASSERT_EQ(SmfReader::Read(file.data(), file.size(), 44100, sequence), 0u);
+    EXPECT_EQ(sequence.events.size(), count);
+    EXPECT_LE(sequence.events.capacity() * sizeof(MidiEvent), 16 * file.size()) << "memory beyond the bound";
+    // 999999 ticks at 480 a quarter and 120 beats a minute.
+    EXPECT_EQ(sequence.lengthFrames, 999999ull * 500000 * 44100 / (480ull * 1000000));
+}
+
 } // namespace
 } // namespace corvane::test
