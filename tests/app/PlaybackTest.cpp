@@ -143,18 +143,31 @@ void ABadFileAfterAGoodOne(PlayerTest& t)
     MCIDEVICEID probe = 0;
     char expected[256];
     mciGetErrorStringA(OpenFile(bad, probe), expected, sizeof expected);
+    // What the window shows while the error box is up, before any later tick.
+    struct Seen {
+        std::string caption, fileName, dialogName, buttons;
+        MCIDEVICEID device = 1;
+        int maxValue = 0, progress = 0;
+        bool timer = false;
+    } seen;
+    t.backend.onMessageBox = [&](const MessageBoxRequest&) {
+        seen = Seen{t.form->Caption(), t.form->MediaPlayer1->FileName(), t.form->OpenDialog1->FileName(), t.Buttons(),
+                    t.form->MediaPlayer1->DeviceID(), t.form->Gauge1->MaxValue(), t.form->Gauge1->Progress(),
+                    t.form->Timer1->Enabled()};
+    };
     t.Pick(bad);
+    t.backend.onMessageBox = nullptr;
     ASSERT_EQ(t.backend.boxes.size(), 1u);
     EXPECT_EQ(t.backend.boxes[0].request.text, WithFinalPeriod(expected));
     EXPECT_EQ(t.backend.boxes[0].request.caption, Application->Title());
-    EXPECT_EQ(t.form->Caption(), "My Media Player - bad.wav");
-    EXPECT_EQ(t.form->MediaPlayer1->FileName(), bad);
-    EXPECT_EQ(t.form->OpenDialog1->FileName(), "");
-    EXPECT_EQ(t.form->MediaPlayer1->DeviceID(), 0u);
-    EXPECT_EQ(t.Buttons(), "...");
-    EXPECT_EQ(t.form->Gauge1->MaxValue(), 2000);
-    EXPECT_EQ(t.form->Gauge1->Progress(), progress);
-    EXPECT_TRUE(t.form->Timer1->Enabled());
+    EXPECT_EQ(seen.caption, "My Media Player - bad.wav");
+    EXPECT_EQ(seen.fileName, bad);
+    EXPECT_EQ(seen.dialogName, "");
+    EXPECT_EQ(seen.device, 0u);
+    EXPECT_EQ(seen.buttons, "...");
+    EXPECT_EQ(seen.maxValue, 2000);
+    EXPECT_EQ(seen.progress, progress);
+    EXPECT_TRUE(seen.timer);
     // The timer goes on ticking with no device: the position reads 0.
     t.RunUntil([&] { return t.form->Gauge1->Progress() == 0; });
     EXPECT_EQ(t.backend.boxes.size(), 1u);
