@@ -36,6 +36,23 @@ MCIERROR ReadWhole(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
+MCIERROR SequencerDevice::Build(const std::uint8_t* data, std::size_t size, std::unique_ptr<SequencerDevice>& device)
+{
+    MidiSequence sequence;
+    if (const MCIERROR error = SmfReader::Read(data, size, Synthesizer::kRate, sequence); error != 0)
+        return error;
+    if (const MCIERROR error = Synthesizer::Instance().Acquire(); error != 0)
+        return error;
+    try {
+        device.reset(new SequencerDevice(std::move(sequence), Synthesizer::Instance().Get()));
+    } catch (...) {
+        Synthesizer::Instance().Release();
+        throw;
+    }
+    // From here the destructor gives the synthesizer back, whatever happens.
+    return 0;
+}
+
 MCIERROR SequencerDevice::Create(int fd, std::uint64_t size, std::unique_ptr<MediaDevice>& device)
 {
     std::vector<std::uint8_t> bytes;
@@ -43,24 +60,46 @@ MCIERROR SequencerDevice::Create(int fd, std::uint64_t size, std::unique_ptr<Med
     ::close(fd);
     if (readError != 0)
         return readError;
-    MidiSequence sequence;
-    if (const MCIERROR error = SmfReader::Read(bytes.data(), bytes.size(), Synthesizer::kRate, sequence); error != 0)
+    std::unique_ptr<SequencerDevice> sequencer;
+    if (const MCIERROR error = Build(bytes.data(), bytes.size(), sequencer); error != 0)
         return error;
     bytes = {};
-    if (const MCIERROR error = Synthesizer::Instance().Acquire(); error != 0)
-        return error;
-    std::unique_ptr<SequencerDevice> sequencer;
-    try {
-        sequencer.reset(new SequencerDevice(std::move(sequence), Synthesizer::Instance().Get()));
-    } catch (...) {
-        Synthesizer::Instance().Release();
-        throw;
-    }
-    // From here the destructor gives the synthesizer back, whatever happens.
     if (const MCIERROR error = sequencer->OpenOutput(); error != 0)
         return error;
     device = std::move(sequencer);
     return 0;
+}
+
+MCIERROR SequencerDevice::RenderOffline(const std::uint8_t* data, std::size_t size, std::size_t frames,
+    std::vector<float>& first, std::vector<float>& again)
+{
+    first.clear();
+    again.clear();
+    std::unique_ptr<SequencerDevice> sequencer;
+    if (const MCIERROR error = Build(data, size, sequencer); error != 0)
+        return error;
+    sequencer->RenderInto(frames, first);
+    sequencer->Silence();
+    if (const MCIERROR error = sequencer->Rewind(); error != 0) {
+        first.clear();
+        return error;
+    }
+    sequencer->RenderInto(frames, again);
+    return 0;
+}
+
+void SequencerDevice::RenderInto(std::size_t frames, std::vector<float>& out)
+{
+    constexpr std::size_t kPiece = 512; // frames per audio callback at the synthesizer's rate
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(frames, LengthFrames() - rendered_));
+    std::size_t at = out.size();
+    out.resize(at + 2 * wanted);
+    for (std::size_t done = 0; done < wanted;) {
+        const std::size_t piece = std::min(kPiece, wanted - done);
+        Render(out.data() + at, piece);
+        at += 2 * piece;
+        done += piece;
+    }
 }
 
 SequencerDevice::SequencerDevice(MidiSequence sequence, fluid_synth_t* synth)

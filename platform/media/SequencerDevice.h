@@ -10,6 +10,7 @@
 #include <fluidsynth.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/media/MediaDevice.h"
 #include "platform/media/MidiSequence.h"
@@ -24,12 +25,25 @@ public:
     // MCIERR_MIDI_TOO_LARGE), the synthesizer (MCIERR_SEQUENCER_IN_USE, MCIERR_NO_SOUNDFONT,
     // MCIERR_BAD_SOUNDFONT, MCIERR_SYNTH_FAILED) or the output (MCIERR_NO_OUTPUT_DEVICE).
     static MCIERROR Create(int fd, std::uint64_t size, std::unique_ptr<MediaDevice>& device);
+    // The reader and the sequencer without an output, for tests and fuzzing: reads `size` bytes
+    // at `data` as Create reads a file, renders the sound's first `frames` frames into `first`
+    // (interleaved stereo at Synthesizer::kRate) in the pieces an audio callback asks for, goes
+    // back to the start as a play from the start after a stop does, and renders them again into
+    // `again`. A sound shorter than `frames` gives all of itself. Returns 0, or the error Create
+    // would give for the content or the synthesizer (MCIERR_SEQUENCER_IN_USE while a sequencer is
+    // open), with both vectors empty.
+    static MCIERROR RenderOffline(const std::uint8_t* data, std::size_t size, std::size_t frames,
+        std::vector<float>& first, std::vector<float>& again);
     ~SequencerDevice() override;
 
     std::uint32_t DeviceType() const override { return MCI_DEVTYPE_SEQUENCER; }
 
 private:
     SequencerDevice(MidiSequence sequence, fluid_synth_t* synth);
+    // Reads the file's bytes and claims the synthesizer; the output is left closed.
+    static MCIERROR Build(const std::uint8_t* data, std::size_t size, std::unique_ptr<SequencerDevice>& device);
+    // Renders up to `frames` frames from where the sequencer stands, appending them to `out`.
+    void RenderInto(std::size_t frames, std::vector<float>& out);
 
     std::size_t Render(float* out, std::size_t frames) noexcept override;
     void Silence() noexcept override;

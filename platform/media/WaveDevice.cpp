@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/media/MciErrors.h"
 
 namespace corvane {
@@ -27,7 +29,7 @@ SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
     return sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
 }
 
-MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
+MCIERROR WaveDevice::Build(int fd, std::unique_ptr<WaveDevice>& device)
 {
     SF_INFO info {};
     SNDFILE* file = OpenHandle(fd, info);
@@ -52,15 +54,66 @@ MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
         ::close(fd);
         return MCIERR_INVALID_WAVE;
     }
-    std::unique_ptr<WaveDevice> wave(new WaveDevice(fd, file, info));
+    try {
+        device.reset(new WaveDevice(fd, file, info));
+    } catch (...) {
+        sf_close(file);
+        ::close(fd);
+        throw;
+    }
+    return 0;
+}
+
+MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
+{
+    std::unique_ptr<WaveDevice> wave;
+    if (const MCIERROR error = Build(fd, wave); error != 0)
+        return error;
     if (const MCIERROR error = wave->OpenOutput(); error != 0)
         return error;
     device = std::move(wave);
     return 0;
 }
 
+MCIERROR WaveDevice::RenderOffline(
+    int fd, std::size_t frames, std::vector<float>& first, std::vector<float>& again, int& channels)
+{
+    first.clear();
+    again.clear();
+    std::unique_ptr<WaveDevice> wave;
+    if (const MCIERROR error = Build(fd, wave); error != 0)
+        return error;
+    channels = wave->channels_;
+    wave->RenderInto(frames, first);
+    if (const MCIERROR error = wave->Rewind(); error != 0) {
+        first.clear();
+        return error;
+    }
+    wave->RenderInto(frames, again);
+    return 0;
+}
+
+void WaveDevice::RenderInto(std::size_t frames, std::vector<float>& out)
+{
+    constexpr std::size_t kPiece = 1024; // frames per audio callback at common rates
+    const std::size_t width = static_cast<std::size_t>(channels_);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(frames, LengthFrames()));
+    const std::size_t start = out.size();
+    out.resize(start + width * wanted);
+    std::size_t done = 0;
+    while (done < wanted) {
+        const std::size_t piece = std::min(kPiece, wanted - done);
+        const std::size_t got = Render(out.data() + start + width * done, piece);
+        done += got;
+        if (got < piece)
+            break; // a short read ends a play with a failure; it ends this pass too
+    }
+    out.resize(start + width * done);
+}
+
 WaveDevice::WaveDevice(int fd, SNDFILE* file, const SF_INFO& info)
     : MediaDevice(static_cast<std::uint64_t>(info.frames), static_cast<std::uint32_t>(info.samplerate), info.channels)
+    , channels_(info.channels)
     , fd_(fd)
     , file_(file)
     , seekable_(info.seekable != 0)

@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/media/MediaDevice.h"
 
@@ -21,12 +22,26 @@ public:
     // its header and opens the output. Returns 0 and the device, or MCIERR_INVALID_WAVE,
     // MCIERR_WAVE_CHANNELS or MCIERR_NO_OUTPUT_DEVICE; `fd` is closed in every case.
     static MCIERROR Create(int fd, std::unique_ptr<MediaDevice>& device);
+    // The decoding path without an output, for tests and fuzzing: takes `fd` as Create does,
+    // decodes the sound's first `frames` frames into `first` (interleaved, `channels` floats a
+    // frame) in the pieces an audio callback asks for, goes back to the start as a play from the
+    // start after a stop does, and decodes them again into `again`. A sound shorter than `frames`
+    // gives all of itself; a read that fails before the length the header promised ends the pass
+    // there, as it ends a play. Returns 0, or the error Create would give for the header
+    // (MCIERR_INVALID_WAVE, MCIERR_WAVE_CHANNELS) or MCIERR_FILE_READ when going back fails,
+    // with both vectors empty. `fd` is closed in every case.
+    static MCIERROR RenderOffline(
+        int fd, std::size_t frames, std::vector<float>& first, std::vector<float>& again, int& channels);
     ~WaveDevice() override;
 
     std::uint32_t DeviceType() const override { return MCI_DEVTYPE_WAVEFORM_AUDIO; }
 
 private:
     WaveDevice(int fd, SNDFILE* file, const SF_INFO& info);
+    // Reads the header of `fd` (which it owns from then on); the output is left closed.
+    static MCIERROR Build(int fd, std::unique_ptr<WaveDevice>& device);
+    // Decodes up to `frames` frames from where the file stands, appending them to `out`.
+    void RenderInto(std::size_t frames, std::vector<float>& out);
 
     std::size_t Render(float* out, std::size_t frames) noexcept override;
     MCIERROR Rewind() override;
@@ -34,6 +49,7 @@ private:
     // Opens a fresh libsndfile handle on the file from its first byte.
     static SNDFILE* OpenHandle(int fd, SF_INFO& info);
 
+    const int channels_;
     int fd_; // kept open so that a format which cannot seek can be read again from the start
     SNDFILE* file_;
     bool seekable_;
