@@ -27,13 +27,13 @@ SDL_AudioDeviceID Open(int frames)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return 0;
-    SDL_AudioSpec wanted{};
+    SDL_AudioSpec wanted {};
     wanted.freq = 44100;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 2;
     wanted.samples = static_cast<Uint16>(frames);
     wanted.callback = &Silence;
-    SDL_AudioSpec obtained{};
+    SDL_AudioSpec obtained {};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -43,7 +43,7 @@ SDL_AudioDeviceID Open(int frames)
 volatile sig_atomic_t ended = 0;
 void End(int) { ended = 1; }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -7,7 +7,8 @@
 
 namespace corvane::bench {
 
-PlayerHarness::PlayerHarness() : backend_(HeadlessBackend::Current())
+PlayerHarness::PlayerHarness()
+    : backend_(HeadlessBackend::Current())
 {
     Application->CreateForm(Form1);
     if (Form1 == nullptr)
@@ -61,8 +62,7 @@ std::size_t PlayerHarness::TakeInvalidations() { return window_ == nullptr ? 0 :
 
 void PlayerHarness::Drain()
 {
-    while (Application->ProcessMessage()) {
-    }
+    while (Application->ProcessMessage()) { }
 }
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

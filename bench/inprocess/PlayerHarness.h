@@ -50,4 +50,4 @@ private:
     HeadlessWindow* window_ = nullptr;
 };
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

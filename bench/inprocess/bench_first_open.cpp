@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     const bool enabled = player.Open(argv[1], error);
     const auto end = std::chrono::steady_clock::now();
     if (!enabled) {
-        std::fprintf(stderr, "bench_first_open: %s\n", error.empty() ? "Play is not enabled after the open" : error.c_str());
+        const char* reason = error.empty() ? "Play is not enabled after the open" : error.c_str();
+        std::fprintf(stderr, "bench_first_open: %s\n", reason);
         return 1;
     }
     std::printf("%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());

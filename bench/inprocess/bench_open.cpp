@@ -64,13 +64,13 @@ void TimerTick(benchmark::State& state, const std::string& path)
     harness->Close();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::string wavShort, wavLong, midi;
     long opens = 30;
-    std::vector<char*> rest = {argv[0]};
+    std::vector<char*> rest = { argv[0] };
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (hasValue && std::strcmp(argv[i], "--wav-short") == 0)

@@ -27,7 +27,7 @@ namespace {
 
 long long SinkBytes(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
@@ -41,19 +41,19 @@ struct Idle {
 // ten seconds of the headless clock (what the timer ticks repaint).
 Idle Watch(PlayerHarness& player, const std::string& sink)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the last buffer land
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the last buffer land
     player.Run(200);
     const long long bytes = SinkBytes(sink);
     const int position = player.Form().MediaPlayer1->Position();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    Idle idle{SinkBytes(sink) - bytes, player.Form().MediaPlayer1->Position() - position, 0};
+    Idle idle { SinkBytes(sink) - bytes, player.Form().MediaPlayer1->Position() - position, 0 };
     player.TakeInvalidations();
     player.Run(10000);
     idle.repaintsPerSecond = static_cast<double>(player.TakeInvalidations()) / 10.0;
     return idle;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string file = argv[1], sink = argv[2];
-    SF_INFO info{};
+    SF_INFO info {};
     SNDFILE* probe = sf_open(file.c_str(), SFM_READ, &info);
     if (probe == nullptr) {
         std::fprintf(stderr, "bench_truth: %s: %s\n", file.c_str(), sf_strerror(nullptr));
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     const double bytesPerMs = 4.0 * info.channels * info.samplerate / 1000.0;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", sink.c_str(), 1);
-    unsetenv("SDL_DISKAUDIODELAY");  // paced near real time, like a sound card
+    unsetenv("SDL_DISKAUDIODELAY"); // paced near real time, like a sound card
 
     PlayerHarness player;
     std::string error;
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     player.Play();
     double worst = 0;
     long long lastBytes = before;
-    std::map<long long, int> steps;  // how often the output grew by so many bytes at once
+    std::map<long long, int> steps; // how often the output grew by so many bytes at once
     int samples = 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(length + 10000);
     while (form.MediaPlayer1->Mode() == TMPModes::mpPlaying && Clock::now() < deadline) {
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
         ++samples;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    player.Run(300);  // the completion notice and a last tick
+    player.Run(300); // the completion notice and a last tick
     if (form.MediaPlayer1->Mode() == TMPModes::mpPlaying || samples == 0) {
         std::fprintf(stderr, "bench_truth: the play did not end in time\n");
         return 1;
@@ -110,8 +110,8 @@ int main(int argc, char** argv)
     std::printf("position_samples %d\n", samples);
     std::printf("position_max_error_ms %.2f\n", worst);
     // The output takes one buffer at a time, so its usual step is the buffer's size.
-    const auto usual = std::max_element(steps.begin(), steps.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto usual = std::max_element(
+        steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     const long long step = usual == steps.end() ? 0 : usual->first;
     std::printf("output_buffer_ms %.2f\n", static_cast<double>(step) / bytesPerMs);
     std::printf("output_buffer_frames %lld\n", step / (4LL * info.channels));
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     const long long delivered = (SinkBytes(sink) - before) / (4LL * info.channels);
     std::printf("end_frames_missing %lld\n", std::max(0LL, static_cast<long long>(info.frames) - delivered));
 
-    player.Play();  // from the start again: the device rewinds at the end
+    player.Play(); // from the start again: the device rewinds at the end
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     player.Pause();
     const Idle paused = Watch(player, sink);

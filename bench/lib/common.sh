@@ -7,7 +7,7 @@ BENCH_ROWS=()               # the table, one tab-separated line a figure
 BENCH_MEASURED=0 BENCH_MET=0 BENCH_UNMEASURED=0
 BENCH_TIMEOUT=${BENCH_TIMEOUT:-30}   # seconds any one wait may take
 
-bench_log() { echo "bench: $*" >&2; }
+bench_log() { echo "bench: [${SECONDS}s] $*" >&2; }
 
 bench_die()
 {
@@ -87,7 +87,8 @@ bench_begin()
 
 # The awk function that writes a figure: enough digits to compare, never an exponent above 1.
 BENCH_FMT='function fmt(v,  a) { a = v < 0 ? -v : v
-    if (v == int(v)) return sprintf("%d", v); if (a >= 100) return sprintf("%.1f", v); if (a >= 1) return sprintf("%.2f", v)
+    if (v == int(v)) return sprintf("%d", v)
+    if (a >= 100) return sprintf("%.1f", v); if (a >= 1) return sprintf("%.2f", v)
     if (a >= 0.01) return sprintf("%.3f", v); if (a == 0) return "0"; return sprintf("%.2g", v) }'
 
 # calc EXPRESSION: floating-point arithmetic through awk, the result written by fmt.

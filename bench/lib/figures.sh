@@ -57,14 +57,17 @@ fig_inprocess()
         "<= 10 us (0.01% of its 100 ms)"
 
     # The same opens with SDL's dummy output, which opens at once: what the player's own code and
-    # the decoders cost without the sound server. Not a figure; it tells where an open's time goes.
+    # the decoders cost without the sound server. Not a figure, and left out of the quick mode; it
+    # tells where an open's time goes.
+    [ "$QUICK" -eq 1 ] && return 0
     csv="$BENCH_DIR/open_dummy.csv"
     if SDL_AUDIODRIVER=dummy timeout 600 "$BUILD/bench/bench_open" --wav-short "$WAV_SHORT" --wav-long "$WAV_LONG" \
         --midi "$MIDI_LONG" --opens "$OPENS" --benchmark_filter='^open_' --benchmark_format=csv \
         >"$csv" 2>>"$BENCH_DIR/bench_open.err"; then
-        bench_log "note: opens with SDL's dummy output (no sound server): 1-second WAV" \
-            "$(calc "$(csv_median "$csv" open_wav/short)") ms, $LONG_NAME WAV $(calc "$(csv_median "$csv" open_wav/long)") ms," \
-            "MIDI $(calc "$(csv_median "$csv" open_midi)") ms"
+        short=$(calc "$(csv_median "$csv" open_wav/short)") long=$(calc "$(csv_median "$csv" open_wav/long)")
+        midi=$(calc "$(csv_median "$csv" open_midi)")
+        bench_log "note: opens with SDL's dummy output (no sound server): 1-second WAV $short ms," \
+            "$LONG_NAME WAV $long ms, MIDI $midi ms"
     fi
 }
 
@@ -79,7 +82,8 @@ fig_first_midi_open()
             "$MIDI_SHORT" 2>>"$BENCH_DIR/first_open.err") || value=""
         [ "$i" -gt 0 ] && [ -n "$value" ] && ours+=("$value")
         start=$EPOCHREALTIME
-        if timeout 60 fluidsynth -a pulseaudio -n -i -q "$SOUNDFONT" </dev/null >/dev/null 2>>"$BENCH_DIR/fluidsynth_start.err"; then
+        if timeout 60 fluidsynth -a pulseaudio -n -i -q "$SOUNDFONT" </dev/null >/dev/null \
+            2>>"$BENCH_DIR/fluidsynth_start.err"; then
             end=$EPOCHREALTIME
             [ "$i" -gt 0 ] && peer+=("$(calc "($end - $start) * 1000")")
         fi

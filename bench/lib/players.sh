@@ -120,18 +120,19 @@ ours_stop_program()
 # --- The peers -------------------------------------------------------------------------------
 
 # run_as_user COMMAND...: vlc refuses to run as root, so as root the peers that need it run as
-# the unprivileged "nobody", with a home of their own in the scratch folder.
+# the unprivileged "nobody", with a home of their own in the scratch folder. It replaces the shell
+# it runs in, so that a background run_as_user is the peer itself: its process id is the one to
+# measure and to end.
 run_as_user()
 {
     if [ "$(id -u)" -eq 0 ]; then
         mkdir -p "$BENCH_DIR/nobody-home"
         chown 65534:65534 "$BENCH_DIR/nobody-home"
-        setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$BENCH_DIR/nobody-home" \
+        exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$BENCH_DIR/nobody-home" \
             XDG_CONFIG_HOME="$BENCH_DIR/nobody-home/.config" XDG_CACHE_HOME="$BENCH_DIR/nobody-home/.cache" \
             XDG_DATA_HOME="$BENCH_DIR/nobody-home/.local/share" XDG_RUNTIME_DIR="$BENCH_DIR/nobody-home" "$@"
-    else
-        "$@"
     fi
+    exec "$@"
 }
 
 # peer_start VAR NAME COMMAND...: starts a peer, stores its pid in VAR, and waits until the sink

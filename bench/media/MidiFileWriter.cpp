@@ -8,10 +8,10 @@ namespace corvane::bench {
 namespace {
 
 // Beats a minute, one entry per eight-beat segment, repeated for as long as the file lasts.
-constexpr std::array<std::uint32_t, 6> kTempos = {120, 96, 144, 80, 160, 108};
+constexpr std::array<std::uint32_t, 6> kTempos = { 120, 96, 144, 80, 160, 108 };
 constexpr std::uint32_t kSegmentTicks = 8 * MidiFileWriter::kDivision;
 
-}  // namespace
+} // namespace
 
 std::uint32_t MidiFileWriter::TicksFor(double seconds)
 {
@@ -30,7 +30,7 @@ std::uint32_t MidiFileWriter::TicksFor(double seconds)
 smf::Track MidiFileWriter::TempoTrack(std::uint32_t endTick)
 {
     smf::Track track;
-    track.Meta(0, 0x58, {0x04, 0x02, 0x18, 0x08});  // 4/4
+    track.Meta(0, 0x58, { 0x04, 0x02, 0x18, 0x08 }); // 4/4
     std::uint32_t last = 0;
     std::size_t segment = 0;
     for (std::uint32_t tick = 0; tick < endTick || tick == 0; tick += kSegmentTicks, ++segment) {
@@ -50,14 +50,13 @@ smf::Track MidiFileWriter::NoteTrack(const Voice& voice, std::uint32_t endTick)
         for (int n = 0; n < voice.notesPerStep; ++n, ++index) {
             const auto pitch = static_cast<std::uint8_t>(voice.pitches[index % voice.pitches.size()] + 4 * n);
             const auto velocity = static_cast<std::uint8_t>(64 + (index * 7) % 48);
-            events.push_back({tick, false, noteOn, pitch, velocity});
+            events.push_back({ tick, false, noteOn, pitch, velocity });
             // A note-on of velocity 0 ends the note, so running status covers both events.
-            events.push_back({tick + voice.length, true, noteOn, pitch, 0});
+            events.push_back({ tick + voice.length, true, noteOn, pitch, 0 });
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.noteOff > b.noteOff;
-    });
+    std::stable_sort(events.begin(), events.end(),
+        [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.noteOff > b.noteOff; });
 
     smf::Track track(true);
     track.Program(0, voice.channel, voice.program);
@@ -74,15 +73,14 @@ std::string MidiFileWriter::Write(const std::string& path, double seconds)
 {
     const std::uint32_t end = TicksFor(seconds);
     constexpr std::uint32_t q = kDivision;
-    const std::array<Voice, 6> voices = {{
-        {0, 0, q / 4, q / 4 - 30, 1, {60, 64, 67, 72, 71, 67, 64, 62}},   // piano, sixteenths
-        {3, 73, q / 4, q / 4 - 20, 1, {76, 74, 72, 71, 72, 74, 76, 79}},  // flute, sixteenths
-        {4, 12, q / 4, q / 4 - 30, 1, {55, 60, 64, 67, 64, 60}},          // marimba, arpeggios
-        {1, 33, q / 2, q / 2 - 40, 1, {36, 36, 43, 41}},                  // bass, eighths
-        {2, 45, q / 2, q / 2 - 40, 3, {48, 53, 55, 52}},                  // pizzicato strings, chords
-        {9, 0, q / 4, 60, 2, {36, 42, 38, 42}},                           // drums, sixteenths
-    }};
-
+    const std::array<Voice, 6> voices = { {
+        { 0, 0, q / 4, q / 4 - 30, 1, { 60, 64, 67, 72, 71, 67, 64, 62 } }, // piano, sixteenths
+        { 3, 73, q / 4, q / 4 - 20, 1, { 76, 74, 72, 71, 72, 74, 76, 79 } }, // flute, sixteenths
+        { 4, 12, q / 4, q / 4 - 30, 1, { 55, 60, 64, 67, 64, 60 } }, // marimba, arpeggios
+        { 1, 33, q / 2, q / 2 - 40, 1, { 36, 36, 43, 41 } }, // bass, eighths
+        { 2, 45, q / 2, q / 2 - 40, 3, { 48, 53, 55, 52 } }, // pizzicato strings, chords
+        { 9, 0, q / 4, 60, 2, { 36, 42, 38, 42 } }, // drums, sixteenths
+    } };
 
     smf::File file;
     file.division = kDivision;
@@ -92,4 +90,4 @@ std::string MidiFileWriter::Write(const std::string& path, double seconds)
     return smf::Save(path, file.Smf()) ? std::string() : "cannot write " + path;
 }
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

@@ -15,7 +15,7 @@ namespace corvane::bench {
 
 class MidiFileWriter {
 public:
-    static constexpr std::uint16_t kDivision = 480;  // ticks per quarter note
+    static constexpr std::uint16_t kDivision = 480; // ticks per quarter note
 
     // Writes a file of `seconds` seconds to `path`, replacing any file there. A length of zero
     // gives a file with its tracks but no notes. Returns an empty text on success, or the reason.
@@ -33,8 +33,8 @@ private:
     };
     struct Voice {
         int channel, program;
-        std::uint32_t step, length;  // ticks from one note to the next, and each note's length
-        int notesPerStep;            // 1 for a melody, 3 for chords (stacked a major third apart)
+        std::uint32_t step, length; // ticks from one note to the next, and each note's length
+        int notesPerStep; // 1 for a melody, 3 for chords (stacked a major third apart)
         std::vector<int> pitches;
     };
 
@@ -42,4 +42,4 @@ private:
     static smf::Track NoteTrack(const Voice& voice, std::uint32_t endTick);
 };
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

@@ -19,7 +19,7 @@ constexpr std::size_t kBlockFrames = kPeriod * 655;
 
 std::array<short, kPeriod * WavFileWriter::kChannels> OnePeriod()
 {
-    std::array<short, kPeriod * WavFileWriter::kChannels> period{};
+    std::array<short, kPeriod * WavFileWriter::kChannels> period {};
     for (std::size_t i = 0; i < kPeriod; ++i) {
         const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / kPeriod;
         const auto left = static_cast<short>(std::lround(8000.0 * std::sin(phase)));
@@ -30,11 +30,11 @@ std::array<short, kPeriod * WavFileWriter::kChannels> OnePeriod()
     return period;
 }
 
-}  // namespace
+} // namespace
 
 std::string WavFileWriter::Write(const std::string& path, std::uint64_t frames)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     info.samplerate = kRate;
     info.channels = kChannels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -59,4 +59,4 @@ std::string WavFileWriter::Write(const std::string& path, std::uint64_t frames)
     return error;
 }
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

@@ -18,4 +18,4 @@ public:
     static std::string Write(const std::string& path, std::uint64_t frames);
 };
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

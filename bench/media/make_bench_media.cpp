@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;
     }
-    struct stat info {};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0) {
         std::fprintf(stderr, "%s: %s was not written\n", argv[0], path.c_str());
         return 1;

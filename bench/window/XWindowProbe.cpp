@@ -15,7 +15,7 @@ namespace {
 // are ordinary here (the program may still be starting or already quitting), so they are ignored.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-}  // namespace
+} // namespace
 
 XWindowProbe::XWindowProbe()
 {
@@ -43,8 +43,9 @@ bool XWindowProbe::TitleIs(Window window, const std::string& title)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool same = false;
-    if (XGetWindowProperty(display_, window, netWmName_, 0, 1024, False, utf8_, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
+    if (XGetWindowProperty(display_, window, netWmName_, 0, 1024, False, utf8_, &type, &format, &count, &after, &data)
+            == Success
+        && data != nullptr) {
         same = format == 8 && title == std::string(reinterpret_cast<char*>(data), count);
         XFree(data);
         if (same)
@@ -68,7 +69,7 @@ std::optional<Window> XWindowProbe::Search(Window from, const std::string& title
     std::optional<Window> found;
     // Top-level windows sit at most two levels down (a window manager's frame, then the client).
     for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes{};
+        XWindowAttributes attributes {};
         if (XGetWindowAttributes(display_, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
             continue;
         if (TitleIs(children[i], title))
@@ -91,7 +92,7 @@ std::optional<std::uint32_t> XWindowProbe::ClientPixel(Window window, int x, int
     const Window root = DefaultRootWindow(display_);
     int rootX = 0, rootY = 0;
     Window child = 0;
-    XWindowAttributes attributes{};
+    XWindowAttributes attributes {};
     if (XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return std::nullopt;
     if (XTranslateCoordinates(display_, window, root, x, y, &rootX, &rootY, &child) == 0)
@@ -114,8 +115,8 @@ std::optional<std::uint32_t> XWindowProbe::ClientPixel(Window window, int x, int
         }
         return static_cast<std::uint32_t>(value & 0xFF);
     };
-    const std::uint32_t rgb =
-        (channel(visual->red_mask) << 16) | (channel(visual->green_mask) << 8) | channel(visual->blue_mask);
+    const std::uint32_t rgb
+        = (channel(visual->red_mask) << 16) | (channel(visual->green_mask) << 8) | channel(visual->blue_mask);
     XDestroyImage(image);
     return rgb;
 }
@@ -157,11 +158,11 @@ int XWindowProbe::CountDamage(int milliseconds)
                 XDamageSubtract(display_, damage_, None, None);
             }
         }
-        pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
+        pollfd descriptor { ConnectionNumber(display_), POLLIN, 0 };
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         poll(&descriptor, 1, static_cast<int>(left) + 1);
     }
     return draws;
 }
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

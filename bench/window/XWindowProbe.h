@@ -49,4 +49,4 @@ private:
     Damage damage_ = 0;
 };
 
-}  // namespace corvane::bench
+} // namespace corvane::bench

@@ -23,8 +23,7 @@ gboolean Draw(GtkWidget* area, cairo_t* cr, gpointer data)
 {
     const auto* scene = static_cast<const Scene*>(data);
     GtkStyleContext* style = gtk_widget_get_style_context(area);
-    gtk_render_background(style, cr, 0, 0, gtk_widget_get_allocated_width(area),
-                          gtk_widget_get_allocated_height(area));
+    gtk_render_background(style, cr, 0, 0, gtk_widget_get_allocated_width(area), gtk_widget_get_allocated_height(area));
     gdk_cairo_set_source_pixbuf(cr, scene->picture, 8, 8);
     cairo_paint(cr);
     if (scene->text != nullptr) {
@@ -39,7 +38,7 @@ gboolean Draw(GtkWidget* area, cairo_t* cr, gpointer data)
 
 gboolean Tick(gpointer) { return G_SOURCE_CONTINUE; }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,7 +54,7 @@ int main(int argc, char** argv)
         else if (image == nullptr && argv[i][0] != '-')
             image = argv[i];
         else
-            image = nullptr, i = argc;  // a wrong argument: fall through to the usage line
+            image = nullptr, i = argc; // a wrong argument: fall through to the usage line
     }
     if (image == nullptr) {
         std::fprintf(stderr, "usage: %s [--timer MS] [--text TEXT] IMAGE\n", argv[0]);

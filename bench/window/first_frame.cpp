@@ -42,11 +42,11 @@ bool PickSamples(const char* path, int left, int top, std::vector<Sample>& sampl
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
     const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-    const std::array<std::array<int, 2>, 5> at = {{{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}}};
+    const std::array<std::array<int, 2>, 5> at = { { { 2, 2 }, { 1, 1 }, { 3, 1 }, { 1, 3 }, { 3, 3 } } };
     for (const auto& [qx, qy] : at) {
         const int x = width * qx / 4, y = height * qy / 4;
         const guchar* p = pixels + y * stride + x * channels;
-        samples.push_back({left + x, top + y, (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]});
+        samples.push_back({ left + x, top + y, (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2] });
     }
     g_object_unref(picture);
     return true;
@@ -64,13 +64,13 @@ double CpuMs(pid_t pid)
     const char* fields = read ? std::strrchr(line, ')') : nullptr;
     unsigned long user = 0, system = 0;
     // After the name: state, then ten numbers, then utime and stime (fields 14 and 15).
-    if (fields == nullptr || std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
-                                         &system) != 2)
+    if (fields == nullptr
+        || std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
         return 0;
     return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -119,8 +119,8 @@ int main(int argc, char** argv)
             std::printf("%.2f\n", ms);
             // How much of that the program spent computing, against waiting (for the display,
             // the window manager, the disk): printed for whoever looks into a slow start.
-            std::fprintf(stderr, "bench_first_frame: %s: first frame at %.2f ms, %.0f ms of CPU\n", argv[7], ms,
-                         CpuMs(child));
+            std::fprintf(
+                stderr, "bench_first_frame: %s: first frame at %.2f ms, %.0f ms of CPU\n", argv[7], ms, CpuMs(child));
             result = 0;
             break;
         }
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     }
     if (result != 0)
         std::fprintf(stderr, "bench_first_frame: no frame showing the picture within %lld ms\n",
-                     static_cast<long long>(timeout.count()));
+            static_cast<long long>(timeout.count()));
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     return result;
