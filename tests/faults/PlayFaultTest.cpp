@@ -1,0 +1,252 @@
+// Faults that come while a sound plays: the sound output goes away, or the file is deleted,
+// cut short or replaced under the player. None may hang or crash; the play ends with its notice
+// and the buttons follow the transport table; the next good file opens and plays.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "tests/faults/FaultSupport.h"
+
+namespace corvane::test {
+namespace {
+
+using B = TMPBtnType;
+
+// How the output is lost. SDL's disk driver treats a failed write as the device going away,
+// the same path a sound server that quits or a card that is unplugged takes.
+enum class Loss {
+    DeviceFull, // the sink is /dev/full: the first buffer cannot be written
+    ReaderLeaves, // the sink is a pipe whose reader takes some sound and then goes away
+};
+
+struct LostOutput {
+    const char* name;
+    bool midi;
+    Loss loss;
+};
+
+// The sink of one lost output, set up before the device opens (the disk driver opens its file
+// then) and torn down after. A pipe's reader takes about a second of sound and closes its end.
+class LosingSink {
+public:
+    LosingSink(const TempDir& dir, Loss loss)
+        : path_(loss == Loss::DeviceFull ? "/dev/full" : dir.File("sink.pipe"))
+        , file_("SDL_DISKAUDIOFILE", path_.c_str())
+    {
+        // Writing to a pipe with no reader raises SIGPIPE, which would end the test process; a
+        // sound server's socket does not. Ignored, the write fails with EPIPE instead.
+        previous_ = std::signal(SIGPIPE, SIG_IGN);
+        if (loss == Loss::ReaderLeaves) {
+            EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+            // Opened for reading and writing, which Linux allows for a pipe without waiting: the
+            // driver's open for writing then finds a reader, and reads wait for sound instead of
+            // seeing the end of the pipe before the driver has opened it.
+            reader_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+            EXPECT_GE(reader_, 0);
+            thread_ = std::thread([this] { Read(); });
+        }
+    }
+    ~LosingSink()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        std::signal(SIGPIPE, previous_);
+    }
+    LosingSink(const LosingSink&) = delete;
+    LosingSink& operator=(const LosingSink&) = delete;
+
+private:
+    void Read()
+    {
+        constexpr std::size_t kSecond = 44100 * 2 * sizeof(float);
+        char buffer[16384];
+        std::size_t taken = 0;
+        // Read until a second of sound has come, or nothing comes for ten seconds (no play).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (taken < kSecond && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready { reader_, POLLIN, 0 };
+            if (::poll(&ready, 1, 100) <= 0)
+                continue;
+            const ssize_t got = ::read(reader_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            taken += static_cast<std::size_t>(got);
+        }
+        ::close(reader_);
+    }
+
+    std::string path_;
+    ScopedEnv file_;
+    int reader_ = -1;
+    std::thread thread_;
+    void (*previous_)(int) = SIG_DFL;
+};
+
+std::string WriteLong(PlayerTest& t, bool midi)
+{
+    // Thirty seconds: far longer than the second the pipe's reader takes.
+    const std::string path = t.dir.File(midi ? "long.mid" : "long.wav");
+    if (midi)
+        WriteTune(path, 120);
+    else
+        WriteTone(path, 30.0);
+    return path;
+}
+
+class LostOutputs : public PlayerTest, public ::testing::WithParamInterface<LostOutput> { };
+
+TEST_P(LostOutputs, EndThePlayWithAFailureNotice)
+{
+    const LostOutput& c = GetParam();
+    const std::string path = WriteLong(*this, c.midi);
+    NoticeRecorder recorder;
+    MCIDEVICEID id = 0;
+    {
+        LosingSink losing(dir, c.loss);
+        ASSERT_EQ(OpenFile(path, id), 0u);
+        ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, recorder.Handle()), 0u);
+        ASSERT_TRUE(recorder.PumpUntil(1)) << "no notice after the output went away";
+    }
+    recorder.PumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(recorder.Notices().size(), 1u);
+    EXPECT_EQ(recorder.Notices()[0].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(recorder.Notices()[0].lParam, static_cast<std::intptr_t>(id));
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_NOT_READY);
+    EXPECT_EQ(Status(id, MCI_STATUS_READY), 0u);
+    EXPECT_LT(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
+    EXPECT_EQ(Send(id, MCI_STOP, MCI_WAIT), 0u);
+    EXPECT_EQ(Send(id, MCI_CLOSE, MCI_WAIT), 0u);
+}
+
+TEST_P(LostOutputs, LeaveThePlayerWorking)
+{
+    const LostOutput& c = GetParam();
+    const std::string path = WriteLong(*this, c.midi);
+    {
+        LosingSink losing(dir, c.loss);
+        Pick(path, c.midi ? 2 : 1);
+        ASSERT_TRUE(backend.boxes.empty());
+        ASSERT_EQ(Buttons(), "P..");
+        Press(B::btPlay);
+        EXPECT_EQ(Buttons(), ".AS");
+        RunUntil([&] { return form->MediaPlayer1->Mode() == TMPModes::mpNotReady; });
+        // The failure notice has come by now, but the device reports that it is not ready rather
+        // than stopped, and only a stopped device re-enables Play: the bar stays as it was.
+        Wait(100);
+        EXPECT_EQ(Buttons(), ".AS");
+        const int stoppedAt = form->MediaPlayer1->Position();
+        Tick(300);
+        EXPECT_EQ(form->Gauge1->Progress(), stoppedAt) << "the gauge moves with no sound";
+        EXPECT_LT(stoppedAt, form->Gauge1->MaxValue());
+        // Stop still works on a device whose output has gone.
+        Press(B::btStop);
+        EXPECT_EQ(Buttons(), "P..");
+    }
+    EXPECT_TRUE(backend.boxes.empty());
+    ExpectAGoodFilePlays(*this, false);
+    ExpectAGoodFilePlays(*this, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputs,
+    ::testing::Values(LostOutput { "wave_into_a_full_device", false, Loss::DeviceFull },
+        LostOutput { "midi_into_a_full_device", true, Loss::DeviceFull },
+        LostOutput { "wave_into_a_pipe_whose_reader_leaves", false, Loss::ReaderLeaves },
+        LostOutput { "midi_into_a_pipe_whose_reader_leaves", true, Loss::ReaderLeaves }),
+    [](const ::testing::TestParamInfo<LostOutput>& p) { return std::string(p.param.name); });
+
+// What happens to the file while it plays. The wave device reads the file as it plays through
+// the descriptor it opened; the sequencer read the whole file at open.
+enum class Change { Delete, CutToTheHeader, CutToNothing, Replace };
+
+struct FileChange {
+    const char* name;
+    bool midi;
+    Change change;
+    bool playsToTheEnd; // otherwise the play ends early with a failure
+};
+
+void Apply(PlayerTest& t, const std::string& path, Change change, bool midi)
+{
+    switch (change) {
+    case Change::Delete:
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        break;
+    case Change::CutToTheHeader:
+        ASSERT_EQ(::truncate(path.c_str(), midi ? 22 : 44), 0);
+        break;
+    case Change::CutToNothing:
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        break;
+    case Change::Replace: {
+        // As an editor saves: a new file under a temporary name, renamed over the old one.
+        const std::string fresh = t.dir.File(midi ? "fresh.mid" : "fresh.wav");
+        midi ? WriteTune(fresh, 4) : WriteTone(fresh, 1.0);
+        ASSERT_EQ(::rename(fresh.c_str(), path.c_str()), 0);
+        break;
+    }
+    }
+}
+
+class FileChanges : public PlayerTest, public ::testing::WithParamInterface<FileChange> {
+protected:
+    // Paced at about twenty times real time: the change comes well inside the thirty seconds.
+    FileChanges()
+        : PlayerTest("1")
+    {
+    }
+};
+
+TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
+{
+    const FileChange& c = GetParam();
+    const std::string path = WriteLong(*this, c.midi);
+    Pick(path, c.midi ? 2 : 1);
+    ASSERT_EQ(Buttons(), "P..");
+    const int length = form->Gauge1->MaxValue();
+    Press(B::btPlay);
+    RunUntil([&] { return form->MediaPlayer1->Position() >= 1000; });
+    Apply(*this, path, c.change, c.midi);
+    RunUntil([&] { return Buttons() == "P.."; }, std::chrono::seconds(20));
+    Tick();
+    if (c.playsToTheEnd) {
+        EXPECT_EQ(form->Gauge1->Progress(), length);
+        // Play after the end starts again from the beginning of what was opened.
+        Press(B::btPlay);
+        EXPECT_EQ(Buttons(), ".AS");
+        RunUntil([&] { return form->MediaPlayer1->Position() > 0 && form->MediaPlayer1->Position() < length; });
+        Press(B::btStop);
+    } else {
+        EXPECT_LT(form->Gauge1->Progress(), length);
+        // Play from where the sound broke off ends at once, the same way.
+        Press(B::btPlay);
+        RunUntil([&] { return Buttons() == "P.."; });
+    }
+    EXPECT_EQ(Buttons(), "P..");
+    EXPECT_TRUE(backend.boxes.empty());
+    if (c.change == Change::Replace) {
+        // Opening the name again opens the new file.
+        Pick(path, c.midi ? 2 : 1);
+        EXPECT_EQ(form->Gauge1->MaxValue(), 1000);
+        EXPECT_EQ(Buttons(), "P..");
+    }
+    ExpectAGoodFilePlays(*this, c.midi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FileChanges,
+    ::testing::Values(FileChange { "wave_deleted", false, Change::Delete, true },
+        FileChange { "wave_cut_to_its_header", false, Change::CutToTheHeader, false },
+        FileChange { "wave_cut_to_nothing", false, Change::CutToNothing, false },
+        FileChange { "wave_replaced", false, Change::Replace, true },
+        FileChange { "midi_deleted", true, Change::Delete, true },
+        FileChange { "midi_cut_to_nothing", true, Change::CutToNothing, true },
+        FileChange { "midi_replaced", true, Change::Replace, true }),
+    [](const ::testing::TestParamInfo<FileChange>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace corvane::test
