@@ -6,7 +6,7 @@
 namespace corvane::fuzz {
 
 struct Seed {
-    std::string kind;  // the fuzzer it feeds: layout, midi, wave
+    std::string kind; // the fuzzer it feeds: layout, midi, wave
     std::string name;
     std::vector<unsigned char> bytes;
 };
@@ -14,4 +14,4 @@ struct Seed {
 // Every seed of every fuzzer, made in memory by our own writers.
 std::vector<Seed> AllSeeds();
 
-}  // namespace corvane::fuzz
+} // namespace corvane::fuzz

@@ -12,10 +12,13 @@ namespace {
 
 class TFuzzForm : public corvane::TForm {
 public:
-    TFuzzForm() : TForm(nullptr) {}
+    TFuzzForm()
+        : TForm(nullptr)
+    {
+    }
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
