@@ -57,7 +57,7 @@ std::string SystemSoundFont()
 {
     if (const char* named = std::getenv("CORVANE_SOUNDFONT"); named != nullptr && *named != '\0')
         return named;
-    // The General MIDI bank that Debian's SoundFont packages register; FluidSynth names it too.
+    // The General MIDI bank that the SoundFont packages register.
     const char* system = "/usr/share/sounds/sf2/default-GM.sf2";
     return ::access(system, R_OK) == 0 ? system : "";
 }
@@ -67,49 +67,7 @@ namespace {
 // The child's exit status when it could not give up root or start the test program.
 constexpr int kCannotRun = 77;
 
-void Patch(std::vector<char>& bytes, std::size_t at, std::uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-}
-
-std::size_t Find(const std::vector<char>& bytes, const char* tag)
-{
-    const auto it = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
-    EXPECT_NE(it, bytes.end()) << "no " << tag << " chunk";
-    return static_cast<std::size_t>(it - bytes.begin());
-}
-
 } // namespace
-
-void WriteSparseWave(const std::string& path, std::uint64_t dataBytes, bool rf64)
-{
-    const int format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-    ASSERT_TRUE(WriteWave(path, format, 2, 44100, 1000, [](std::int64_t i, int) { return (i % 50) / 100.0f; }));
-    std::vector<char> bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const std::size_t data = Find(bytes, "data");
-    if (rf64) {
-        // ds64: the form's size, the data chunk's size and the frame count, 64 bits each.
-        const std::size_t ds64 = Find(bytes, "ds64");
-        Patch(bytes, ds64 + 8, data + dataBytes, 8);
-        Patch(bytes, ds64 + 16, dataBytes, 8);
-        Patch(bytes, ds64 + 24, dataBytes / 4, 8);
-    } else {
-        Patch(bytes, 4, 0xFFFFFFFFu, 4);
-        Patch(bytes, data + 4, 0xFFFFFFFFu, 4);
-    }
-    bytes.resize(data + 8 + 4000); // the header and the 1000 frames libsndfile wrote
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good());
-    }
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(data + 8 + dataBytes)), 0) << std::strerror(errno);
-}
 
 UnprivilegedRun RerunUnprivileged()
 {

@@ -2,12 +2,13 @@
 
 // What the fault tests share: the player's window on the headless backend (tests/app's
 // PlayerTest), the check that an error box said what the media layer says for a code, the
-// check that a good file still opens and plays to its end afterwards, files made large without
-// taking disk space, and a way to run a test as a user without privileges.
+// check that a good file still opens and plays to its end afterwards, and a way to run a test as
+// a user without privileges.
 
 #include <string>
 
 #include "tests/app/PlayerFixture.h"
+#include "tests/faults/SparseWave.h"
 
 namespace corvane::test {
 
@@ -24,13 +25,6 @@ void ExpectAGoodFilePlays(PlayerTest& t, bool midi);
 // The SoundFont the player finds by itself (CORVANE_SOUNDFONT when set, else the system's
 // General MIDI bank); empty when there is none.
 std::string SystemSoundFont();
-
-// A WAVE file whose data chunk holds `dataBytes` bytes of 16-bit stereo at 44.1 kHz. libsndfile
-// writes the header and a few real frames; the file is then made as long as the header says by
-// extending it with a hole, so it takes no disk space. `rf64` writes an RF64 file whose ds64
-// chunk carries the 64-bit sizes; otherwise a plain RIFF file whose 32-bit sizes say 0xFFFFFFFF,
-// as a recorder that never finished its header leaves them.
-void WriteSparseWave(const std::string& path, std::uint64_t dataBytes, bool rf64);
 
 // Root reads every file, so a test of refused permissions runs itself again as a user without
 // privileges: in a child process that gives up root and starts this test program anew with a

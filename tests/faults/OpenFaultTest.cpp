@@ -164,7 +164,7 @@ TEST_P(LargeFiles, OpenWithTheirWholeLengthAndPlay)
 {
     const LargeFile& c = GetParam();
     const std::string path = dir.File(std::string(c.name) + ".wav");
-    WriteSparseWave(path, c.dataBytes, c.rf64);
+    WriteSparseWave(path, c.dataBytes, c.rf64 ? WaveSizes::Rf64 : WaveSizes::RiffUnknown);
     Pick(path);
     ASSERT_TRUE(backend.boxes.empty()) << backend.boxes[0].request.text;
     const int lengthMs = static_cast<int>(c.frames * 1000 / 44100);

@@ -1,0 +1,181 @@
+#include "tests/soak/SoakPlayer.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/forms/Application.h"
+#include "tests/faults/SparseWave.h"
+#include "tools/smf/SmfWriter.h"
+
+namespace corvane::test {
+
+namespace {
+
+int CountEntries(const char* folder)
+{
+    DIR* d = ::opendir(folder);
+    if (d == nullptr)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(d))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(d);
+    return count - (std::string(folder) == "/proc/self/fd" ? 1 : 0); // the one opendir holds
+}
+
+} // namespace
+
+ProcessUse MeasureProcess()
+{
+    ProcessUse use;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            std::istringstream(line.substr(6)) >> use.residentKiB;
+    use.descriptors = CountEntries("/proc/self/fd");
+    use.threads = CountEntries("/proc/self/task");
+    return use;
+}
+
+int SoakSteps(int ciSteps)
+{
+    if (const char* asked = std::getenv("CORVANE_SOAK_CYCLES"); asked != nullptr && std::atoi(asked) > 0)
+        return std::atoi(asked);
+    return ciSteps;
+}
+
+SoakPlayer::SoakPlayer()
+    : driver_("SDL_AUDIODRIVER", "disk")
+    , file_("SDL_DISKAUDIOFILE", "/dev/null")
+    , delay_("SDL_DISKAUDIODELAY", "0")
+    , backend_(HeadlessBackend::Current())
+{
+    backend_.realTime = false;
+    backend_.boxes.clear();
+    backend_.dialogAnswers.clear();
+    Application->CreateForm(Form1);
+    form_ = Form1;
+    if (form_ != nullptr) {
+        form_->Show();
+        window_ = backend_.LastWindow();
+    }
+}
+
+SoakPlayer::~SoakPlayer()
+{
+    delete Form1;
+    Form1 = nullptr;
+}
+
+void SoakPlayer::Click(const TRect& bounds)
+{
+    window_->Click(bounds.left + bounds.Width() / 2, bounds.top + bounds.Height() / 2);
+    Pump();
+}
+
+void SoakPlayer::Pick(const std::string& path, int filterIndex)
+{
+    backend_.dialogAnswers.push_back([path, filterIndex](OpenDialogRequest& request) {
+        request.fileName = path;
+        request.filterIndex = filterIndex;
+        return true;
+    });
+    Click(form_->SpeedButton1->BoundsRect());
+}
+
+void SoakPlayer::Cancel()
+{
+    backend_.dialogAnswers.push_back([](OpenDialogRequest&) { return false; });
+    Click(form_->SpeedButton1->BoundsRect());
+}
+
+void SoakPlayer::Press(TMPBtnType button)
+{
+    const TRect bar = form_->MediaPlayer1->BoundsRect();
+    const TRect face = form_->MediaPlayer1->ButtonRect(button);
+    Click(TRect::FromSize(bar.left + face.left, bar.top + face.top, face.Width(), face.Height()));
+}
+
+void SoakPlayer::Pump()
+{
+    Message message;
+    while (TheMessageQueue().Peek(message)) {
+        if (message.id == MM_MCINOTIFY && message.window == form_->MediaPlayer1->Handle())
+            notices.push_back(Notice { static_cast<MCIDEVICEID>(message.lParam), message.wParam });
+        // What the application object's dispatch does: an error escaping a handler is shown.
+        try {
+            TheMessageQueue().Dispatch(message);
+        } catch (...) {
+            Application->HandleException(std::current_exception());
+        }
+    }
+    if (backend_.boxes.size() > 0) {
+        boxes_ += backend_.boxes.size();
+        lastBox_ = backend_.boxes.back().request.text;
+        backend_.boxes.clear();
+    }
+}
+
+bool SoakPlayer::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (Pump(); !done(); Pump()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        backend_.WaitForEvents(TheMessageQueue().NextTimerDue());
+    }
+    return true;
+}
+
+void SoakPlayer::CloseDevice()
+{
+    form_->MediaPlayer1->Close();
+    Pump();
+}
+
+void SoakPlayer::DropRecords()
+{
+    backend_.dialogRuns.clear();
+    backend_.dialogMessages.clear();
+    window_->TakeInvalidations();
+}
+
+std::string SoakPlayer::Buttons() const
+{
+    std::string shown;
+    for (const auto& [button, letter] : { std::pair { TMPBtnType::btPlay, 'P' }, std::pair { TMPBtnType::btPause, 'A' },
+             std::pair { TMPBtnType::btStop, 'S' } })
+        shown += form_->MediaPlayer1->IsButtonEnabled(button) ? letter : '.';
+    return shown;
+}
+
+SoakFiles::SoakFiles(const TempDir& dir)
+    : shortWave(dir.File("short.wav"))
+    , shortMidi(dir.File("short.mid"))
+    , longWave(dir.File("long.wav"))
+    , longMidi(dir.File("long.mid"))
+    , damaged(dir.File("damaged.wav"))
+{
+    EXPECT_TRUE(WriteWave(shortWave, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 / 4,
+        [](std::int64_t i, int c) { return 0.2f * std::sin(0.03f * float(i) * float(c + 1)); }));
+    smf::Track tune;
+    tune.Tempo(0, 250000).Program(0, 0, 0).NoteOn(0, 0, 60, 90).NoteOff(480, 0, 60).NoteOn(0, 0, 64, 90);
+    tune.NoteOff(480, 0, 64).End(0);
+    EXPECT_TRUE(smf::Save(shortMidi, smf::File { 0, 480, { tune } }.Smf()));
+    // Hours of sound in a few bytes: one note held for 2^28 ticks, about 78 hours.
+    smf::Track held;
+    held.Program(0, 0, 48).NoteOn(0, 0, 55, 60).NoteOff(0x0FFFFFFF, 0, 55).End(0);
+    EXPECT_TRUE(smf::Save(longMidi, smf::File { 0, 480, { held } }.Smf()));
+    // Six hours of 16-bit stereo at 44.1 kHz, nearly all of it a hole in the file.
+    WriteSparseWave(longWave, 4000000000u, WaveSizes::Riff);
+    EXPECT_TRUE(WriteBytes(damaged, std::vector<std::uint8_t>(64, 0x5A)));
+}
+
+} // namespace corvane::test
