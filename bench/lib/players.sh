@@ -7,11 +7,11 @@ CLK_TCK=$(getconf CLK_TCK)
 tree_pids()
 {
     ps -e -o pid=,ppid= | awk -v root="$1" '{ parent[$1] = $2 } END {
-        n = 1; list[1] = root; print root
-        for (changed = 1; changed;) {
-            changed = 0
-            for (p in parent) if (!(p in seen) && (parent[p] in member || parent[p] == root)) {
-                seen[p] = 1; member[p] = 1; print p; changed = 1 }
+        member[root] = 1; print root
+        for (grown = 1; grown;) {
+            grown = 0
+            for (p in parent)
+                if (!(p in member) && (parent[p] in member)) { member[p] = 1; print p; grown = 1 }
         } }'
 }
 
