@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -86,14 +87,21 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     pango_font_description_set_family(probe, family.c_str());
     pango_font_description_set_weight(probe, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(probe, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    int low = PANGO_SCALE / 2;                // always fits
-    int high = (height + 1) * PANGO_SCALE * 2;  // never fits
-    while (high - low > PANGO_SCALE / 64) {
-        const int mid = low + (high - low) / 2;
-        pango_font_description_set_absolute_size(probe, mid);
-        const int measured = symbols ? MeasuredHeight(probe, "\U0001F4C2", true) : LogicalHeight(probe);
-        (measured <= height ? low : high) = mid;
-    }
+    const auto measure = [&](int size) {
+        pango_font_description_set_absolute_size(probe, size);
+        return symbols ? MeasuredHeight(probe, "\U0001F4C2", true) : LogicalHeight(probe);
+    };
+    // Heights grow in proportion to the size, in whole-pixel steps: one probe gives a close
+    // estimate, and a short walk in eighths of a pixel finds the largest size that fits. Every
+    // size tried loads a font, so few tries make a quick start.
+    constexpr int kStep = PANGO_SCALE / 8;
+    const int first = height * PANGO_SCALE;
+    const int firstHeight = std::max(1, measure(first));
+    int low = std::max(kStep, static_cast<int>(static_cast<long long>(first) * height / firstHeight));
+    while (low > kStep && measure(low) > height)
+        low -= kStep;
+    for (int tries = 0; tries < 64 && measure(low + kStep) <= height; ++tries)
+        low += kStep;
     pango_font_description_free(probe);
     cache.emplace(key, low);
     return low;
