@@ -17,10 +17,19 @@ using B = TMPBtnType;
 
 constexpr int kCiCycles = 250;
 constexpr int kWarmUpCycles = 20;
-// Resident memory may wander with the allocator's free lists; a leak of even a few hundred
-// bytes a round passes this over thousands of rounds, so the bound is checked against the
-// middle of the run as well.
+// Resident memory moves by a few pages with the allocator's free lists. 2 MiB over CI's rounds
+// catches a leak of 8 KiB a round (a decoded buffer, a device left open); a long run catches
+// smaller ones. The second half of the run is held to the same bound, so that growth that only
+// starts late is seen too.
 constexpr long kResidentToleranceKiB = 2048;
+
+// The address sanitizer keeps freed blocks in quarantine and pads every block, so resident
+// memory says nothing about leaks there; its leak checker looks at the end of the run instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentIsMeaningful = false;
+#else
+constexpr bool kResidentIsMeaningful = true;
+#endif
 
 // One round; false when a check failed (the rounds stop there).
 bool Cycle(SoakPlayer& player, const SoakFiles& files, int round)
@@ -98,8 +107,10 @@ TEST(CycleSoak, NoticesOnceAndMemoryDescriptorsThreadsFlat)
     EXPECT_EQ(round - kWarmUpCycles, cycles);
     EXPECT_EQ(end.descriptors, start.descriptors);
     EXPECT_EQ(end.threads, start.threads);
-    EXPECT_LE(end.residentKiB - start.residentKiB, kResidentToleranceKiB);
-    EXPECT_LE(end.residentKiB - middleKiB, kResidentToleranceKiB);
+    if (kResidentIsMeaningful) {
+        EXPECT_LE(end.residentKiB - start.residentKiB, kResidentToleranceKiB);
+        EXPECT_LE(end.residentKiB - middleKiB, kResidentToleranceKiB);
+    }
 }
 
 } // namespace
