@@ -35,7 +35,7 @@ for sound in "$@"; do
     e2e_type "$E2E_DIR/$name"
     e2e_keys Return
     e2e_until "the title to name $name" title_is "$window" "My Media Player - $name"
-    # The output runs from the open on, writing silence until Play.
+    # Silence does not count: the sound has come out once the capture holds a frame that is not.
     e2e_click "$window" 214 28
     e2e_until "the sound of $name to come out" heard_something "$capture"
 
