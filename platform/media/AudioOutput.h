@@ -1,11 +1,14 @@
 #pragma once
 
-// One open SDL audio device playing 32-bit float samples through a callback.
+// One SDL audio device playing 32-bit float samples through a callback, open only while a sound
+// plays.
 //
-// SDL's audio subsystem is started when the first output opens and stopped when the last one
-// closes, so every open with nothing else playing reads the driver settings afresh (a sound
-// server started after the player, or SDL_AUDIODRIVER changed by a test, is found) and a failed
-// start is tried again next time instead of being remembered.
+// SDL's audio subsystem is started by the first check or open that needs it and then kept, since
+// starting it (connecting to the sound server) takes longer than everything else an open does. It
+// is started again, when no output is open, if SDL_AUDIODRIVER names another driver than the one
+// running (tests switch drivers between cases); a failed start is tried again next time instead of
+// being remembered. Devices are opened at Play and closed at Pause or Stop, so a paused or stopped
+// player has no audio thread and hands the sound server nothing.
 
 #include <SDL2/SDL.h>
 
@@ -26,11 +29,18 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
     ~AudioOutput() { Close(); }
 
+    // Tells whether an output can be had, without opening one: 0, or MCIERR_NO_OUTPUT_DEVICE when
+    // the subsystem cannot start, when the driver lists its devices and has none, or when SDL's disk
+    // driver could not write its file. A device may still fail to open later (a server that quits).
+    static MCIERROR Check();
+
     // Opens the default output at exactly `rate` and `channels` (SDL converts to what the hardware
-    // takes), paused. Returns 0, or MCIERR_NO_OUTPUT_DEVICE when no driver or device can be had.
+    // takes), paused: the callback does not run before SetPaused(false), so whatever it reads can be
+    // set up in between. Returns 0, or MCIERR_NO_OUTPUT_DEVICE when no driver or device can be had.
     // Opening an output that is already open closes the old one first.
     MCIERROR Open(int rate, int channels, Render render, void* user);
-    // Stops the callback for good, waiting until it has returned. Does nothing when not open.
+    // Stops the callback for good, waiting until it has returned (SDL also lets the last buffers
+    // drain, two buffers' time). Does nothing when not open. Never call it from the callback.
     void Close();
 
     // Starts or holds the callback. On return from SetPaused(true) the callback is not running and
@@ -40,9 +50,10 @@ public:
     // for changing what a running callback reads. Hold briefly. Does nothing when not open.
     void Lock();
     void Unlock();
-    // True when the device is open and the driver still has it (false after a server went away).
-    // Safe from the audio callback: it reads SDL's flags without a lock.
+    // True when the device is open and the driver still has it (false after a server went away,
+    // and when not open). Safe from the audio callback: it reads SDL's flags without a lock.
     bool Alive() const;
+    // True from a successful Open to the next Close; safe from any thread.
     bool IsOpen() const { return device_.load() != 0; }
     // The frames per callback SDL settled on; 0 when not open.
     int BufferFrames() const { return bufferFrames_; }

@@ -110,6 +110,9 @@ MCIERROR Status(MediaDevice& device, std::uint32_t flags, MciStatusParams* param
     case MCI_STATUS_READY:
         params->value = device.Ready() ? 1 : 0;
         break;
+    case MCI_STATUS_OUTPUT_OPEN:
+        params->value = device.OutputOpen() ? 1 : 0;
+        break;
     default:
         return MCIERR_BAD_ITEM;
     }
@@ -149,7 +152,15 @@ MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, v
     if (!entry)
         return MCIERR_INVALID_DEVICE_ID;
     MediaDevice& device = *entry.device;
-    // Queries read atomics and constants only: no command lock, so they never wait on a command.
+    if (command == MCI_STATUS || command == MCI_GETDEVCAPS) {
+        // A play that ended by itself leaves its output open, since the audio thread cannot close
+        // its own device; the next query lets it go. The query only tries the command lock: a
+        // command that holds it closes the output itself, and the query never waits on one.
+        std::unique_lock lock(*entry.commands, std::try_to_lock);
+        if (lock.owns_lock() && !device.Closed())
+            device.ReleaseFinished();
+    }
+    // Queries read atomics and constants only, so they never wait on a command.
     if (command == MCI_STATUS)
         return Status(device, flags, static_cast<MciStatusParams*>(params));
     if (command == MCI_GETDEVCAPS)

@@ -51,6 +51,10 @@ inline constexpr std::uint32_t MCI_STATUS_LENGTH = 0x00000001;
 inline constexpr std::uint32_t MCI_STATUS_POSITION = 0x00000002;
 inline constexpr std::uint32_t MCI_STATUS_MODE = 0x00000004;
 inline constexpr std::uint32_t MCI_STATUS_READY = 0x00000007;
+// This platform's own item: 1 while the device holds an open sound output (from Play or Resume
+// until the sound has stopped and the output was let go), else 0. A paused or stopped device
+// holds none, so it costs nothing while it waits.
+inline constexpr std::uint32_t MCI_STATUS_OUTPUT_OPEN = 0x00004001;
 
 inline constexpr std::uint32_t MCI_GETDEVCAPS_CAN_RECORD = 0x00000001;
 inline constexpr std::uint32_t MCI_GETDEVCAPS_HAS_AUDIO = 0x00000002;

@@ -13,13 +13,6 @@ MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int cha
 {
 }
 
-MCIERROR MediaDevice::OpenOutput()
-{
-    return output_.Open(static_cast<int>(rate_), channels_, &MediaDevice::RenderThunk, this);
-}
-
-void MediaDevice::CloseOutput() { output_.Close(); }
-
 MCIERROR MediaDevice::Play(bool notify, WindowHandle callback) { return Start(notify, callback); }
 
 MCIERROR MediaDevice::Resume(bool notify, WindowHandle callback)
@@ -34,27 +27,38 @@ MCIERROR MediaDevice::Resume(bool notify, WindowHandle callback)
 
 MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
 {
-    output_.Lock();
-    const std::uint32_t state = state_.load();
-    if (state != kPlaying && played_.load() >= lengthFrames_) {
+    if (state_.load() == kPlaying) {
+        // The output is held, so a play that is running cannot end between taking the old notice
+        // and leaving the new one: exactly one of the two is delivered for each play.
+        output_.Lock();
+        if (state_.load() == kPlaying) {
+            const WindowHandle superseded = notify ? pending_.exchange(callback) : kNoWindow;
+            output_.Unlock();
+            Post(superseded, MCI_NOTIFY_SUPERSEDED);
+            return 0;
+        }
+        output_.Unlock(); // it reached its end meanwhile: start afresh below
+    }
+    // Not playing, so the callback renders nothing; an output that a finished play left open is
+    // closed first, which also makes sure the callback is out before the source is touched.
+    output_.Close();
+    if (played_.load() >= lengthFrames_) {
         // Nothing left to play: the play is complete as soon as it is asked for.
         state_.store(kStopped);
-        output_.Unlock();
         if (notify)
             Post(callback, MCI_NOTIFY_SUCCESSFUL);
         return 0;
     }
-    // The output is held, so a play that is running cannot end between taking the old notice and
-    // leaving the new one: exactly one of the two is delivered for each play.
-    WindowHandle superseded = kNoWindow;
-    if (notify)
-        superseded = pending_.exchange(callback);
+    // The device opens paused, so the state and the notice below are in place before the first
+    // callback; when it cannot open, the device stays as it was (paused or stopped).
+    if (const MCIERROR error = output_.Open(static_cast<int>(rate_), channels_, &MediaDevice::RenderThunk, this);
+        error != 0)
+        return error;
+    lost_.store(false);
+    const WindowHandle superseded = notify ? pending_.exchange(callback) : kNoWindow;
     state_.store(kPlaying);
-    output_.Unlock();
-    if (superseded != kNoWindow)
-        Post(superseded, MCI_NOTIFY_SUPERSEDED);
-    if (state != kPlaying)
-        output_.SetPaused(false);
+    output_.SetPaused(false);
+    Post(superseded, MCI_NOTIFY_SUPERSEDED);
     return 0;
 }
 
@@ -96,9 +100,9 @@ MCIERROR MediaDevice::SeekToEnd()
 
 void MediaDevice::Close()
 {
-    if (closed_)
+    if (closed_.load())
         return;
-    closed_ = true;
+    closed_.store(true);
     output_.Close();
     Released();
     state_.store(kStopped);
@@ -110,9 +114,9 @@ void MediaDevice::Close()
 
 void MediaDevice::Halt(std::uint32_t newState)
 {
-    // Once SetPaused(true) returns the callback is out and stays out, so the source and the
-    // synthesizer are ours until the next play.
-    output_.SetPaused(true);
+    // Once Close returns the callback is out for good, so the source and the synthesizer are ours
+    // until the next play opens the output again.
+    output_.Close();
     const std::uint32_t current = state_.load();
     if (newState == kPaused && current != kPlaying)
         newState = current; // the play reached its end meanwhile: there is nothing to pause
@@ -124,13 +128,19 @@ void MediaDevice::Halt(std::uint32_t newState)
         Post(aborted, MCI_NOTIFY_ABORTED);
 }
 
+void MediaDevice::ReleaseFinished()
+{
+    if (state_.load() != kPlaying)
+        output_.Close();
+}
+
 std::uint32_t MediaDevice::LengthMs() const { return FramesToMilliseconds(lengthFrames_, rate_); }
 
 std::uint32_t MediaDevice::PositionMs() const { return FramesToMilliseconds(played_.load(), rate_); }
 
 std::uint32_t MediaDevice::Mode() const
 {
-    if (!output_.Alive())
+    if (!Ready())
         return MCI_MODE_NOT_READY;
     switch (state_.load()) {
     case kPlaying:
@@ -156,8 +166,10 @@ void MediaDevice::OnAudio(float* out, std::size_t frames) noexcept
     }
     if (!output_.Alive()) {
         // The server or the card went away; SDL keeps calling us at the device's pace, but
-        // nothing is heard, so the play has failed.
+        // nothing is heard, so the play has failed. The loss is marked before the notice goes out,
+        // so that whoever gets the notice finds the device not ready.
         std::fill(out, out + frames * channels, 0.0f);
+        lost_.store(true);
         Finish(MCI_NOTIFY_FAILURE);
         return;
     }

@@ -3,12 +3,16 @@
 // What the wave device and the sequencer share: the transport (stop, play, pause), the position
 // counted in frames handed to the output, and the completion notices.
 //
-// The GUI side (every public member) and the audio callback meet only through atomics: the
-// callback reads the state, renders, adds to the frame count, and at the natural end takes the
-// pending notice and posts it. Every command that changes what the callback would do first holds
-// the output (AudioOutput::SetPaused(true) waits for a running callback to return), so the source
-// is never touched from two threads at once. Public members are called with the device's own
-// command lock held by the caller (see DeviceTable); status reads need no lock.
+// The output is open only while a sound plays: Play and Resume open it, Pause, Stop, Seek and
+// Close close it, so a paused or stopped device costs nothing. The position lives in our own
+// frame count, not in the output, so a play after a pause or a stop goes on from the very frame
+// where the sound stopped. The GUI side (every public member) and the audio callback meet only
+// through atomics: the callback reads the state, renders, adds to the frame count, and at the
+// natural end (or a failure) takes the pending notice and posts it. The callback cannot close its
+// own output, so a play that ended by itself keeps it, writing silence, until the next command or
+// ReleaseFinished. Closing waits for a running callback to return, so the source is never touched
+// from two threads at once. Public members are called with the device's own command lock held by
+// the caller (see DeviceTable); status reads need no lock.
 
 #include <atomic>
 #include <cstddef>
@@ -30,19 +34,23 @@ public:
     void SetId(MCIDEVICEID id) { id_ = id; }
     MCIDEVICEID Id() const { return id_; }
 
-    // Starts playing from the current position and returns; with `notify`, `callback` gets the
-    // notice when the play ends. At the end already, completes at once (SUCCESSFUL when `notify`).
-    // A notice still pending from an earlier play is SUPERSEDED by a new one that asks for one;
-    // a play without `notify` while playing changes nothing.
+    // Opens the output and starts playing from the current position, and returns; with `notify`,
+    // `callback` gets the notice when the play ends. At the end already, completes at once
+    // (SUCCESSFUL when `notify`) without opening anything. A notice still pending from an earlier
+    // play is SUPERSEDED by a new one that asks for one; a play without `notify` while playing
+    // changes nothing. MCIERR_NO_OUTPUT_DEVICE when the output cannot be opened: then nothing
+    // changes and no notice comes.
     MCIERROR Play(bool notify, WindowHandle callback);
     // Returns once the device is no longer playing (at once when it is not). Called without the
     // device's command lock, so that Stop or Close from another thread can end the wait.
     void WaitWhilePlaying() const;
-    // Pause holds the sound where it is (a pending notice is ABORTED); Resume plays on from there,
-    // as Play does. Pause when not playing does nothing; Resume when not paused completes at once.
+    // Pause holds the sound where it is and closes the output (a pending notice is ABORTED); Resume
+    // plays on from there, as Play does. Pause when not playing does nothing; Resume when not paused
+    // completes at once.
     MCIERROR Pause();
     MCIERROR Resume(bool notify, WindowHandle callback);
-    // Stops the sound and leaves the position where it stopped; a pending notice is ABORTED.
+    // Stops the sound, closes the output and leaves the position where it stopped; a pending notice
+    // is ABORTED. When already stopped it only closes an output that a finished play left open.
     MCIERROR Stop();
     // Stops (ABORTED for a pending notice) and moves to the first frame or past the last one.
     MCIERROR SeekToStart();
@@ -50,27 +58,34 @@ public:
     // Stops for good: the callback is out when this returns, and a pending notice is ABORTED.
     // Every later command is refused by the device table; calling Close twice does nothing.
     void Close();
-    // True once Close has run; read with the command lock held.
-    bool Closed() const { return closed_; }
+    // True once Close has run.
+    bool Closed() const { return closed_.load(); }
+    // Closes the output that a play which ended by itself (its end, or a failure) left open; does
+    // nothing while playing or with no output open. Called with the command lock held, from the
+    // next status query. The callback has finished by then, so the wait is only SDL's own drain of
+    // the last two buffers (about 50 ms at 44.1 kHz), never a render.
+    void ReleaseFinished();
+    // True while the output is open: from Play or Resume until the sound stops and the output has
+    // been closed (by a command, or by ReleaseFinished after the natural end).
+    bool OutputOpen() const { return output_.IsOpen(); }
 
     // Status, read from atomics without waiting for the audio thread. Length and position are
     // floor(frames * 1000 / rate) of the same frame counts, so at the natural end they are equal;
     // the position counts frames handed to the output. Mode is MCI_MODE_NOT_READY and Ready false
-    // once the output has gone (a sound server that quit, or after Close).
+    // after Close, and once the output went away during a play (a sound server that quit) until a
+    // later play opens one again.
     std::uint32_t LengthMs() const;
     std::uint32_t PositionMs() const;
     std::uint32_t Mode() const;
-    bool Ready() const { return output_.Alive(); }
+    bool Ready() const { return !closed_.load() && !lost_.load(); }
     virtual std::uint32_t DeviceType() const = 0;
 
 protected:
     MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels);
 
-    // Opens the output for this device's rate and channels; 0 or MCIERR_NO_OUTPUT_DEVICE.
-    MCIERROR OpenOutput();
-    // Closes the output. Derived destructors call it first, so the callback never runs against a
-    // half-destroyed device.
-    void CloseOutput();
+    // Checks at open that an output can be had (AudioOutput::Check); 0 or MCIERR_NO_OUTPUT_DEVICE.
+    // The output itself opens at Play.
+    static MCIERROR CheckOutput() { return AudioOutput::Check(); }
 
     // Audio thread: writes up to `frames` frames and returns how many it wrote. Fewer than asked
     // means the source failed (a read error); the rest is silenced by the caller.
@@ -94,7 +109,7 @@ private:
     void OnAudio(float* out, std::size_t frames) noexcept;
     // Ends the play from the audio thread, posting `outcome` for a pending notice.
     void Finish(std::uintptr_t outcome) noexcept;
-    // Holds the output and leaves the play state, posting ABORTED for a pending notice.
+    // Closes the output and leaves the play state, posting ABORTED for a pending notice.
     void Halt(std::uint32_t newState);
     MCIERROR Start(bool notify, WindowHandle callback);
     void Post(WindowHandle window, std::uintptr_t outcome) const;
@@ -104,7 +119,9 @@ private:
     const std::uint64_t lengthFrames_;
     const std::uint32_t rate_;
     const int channels_;
-    bool closed_ = false;
+    std::atomic<bool> closed_ { false };
+    // Set by the callback when the output went away under a play; cleared by the next open.
+    std::atomic<bool> lost_ { false };
 
     std::atomic<std::uint32_t> state_ { kStopped };
     std::atomic<std::uint64_t> played_ { 0 };

@@ -64,7 +64,7 @@ MCIERROR SequencerDevice::Create(int fd, std::uint64_t size, std::unique_ptr<Med
     if (const MCIERROR error = Build(bytes.data(), bytes.size(), sequencer); error != 0)
         return error;
     bytes = {};
-    if (const MCIERROR error = sequencer->OpenOutput(); error != 0)
+    if (const MCIERROR error = CheckOutput(); error != 0)
         return error;
     device = std::move(sequencer);
     return 0;

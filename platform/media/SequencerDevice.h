@@ -20,10 +20,11 @@ namespace corvane {
 class SequencerDevice final : public MediaDevice {
 public:
     // Takes ownership of `fd` (a regular file of `size` bytes starting with MThd or RIFF RMID),
-    // reads it, claims the synthesizer and opens the output. Returns 0 and the device, or an error
-    // from reading (MCIERR_FILE_READ, MCIERR_INVALID_MIDI, MCIERR_UNSUPPORTED_MIDI,
-    // MCIERR_MIDI_TOO_LARGE), the synthesizer (MCIERR_SEQUENCER_IN_USE, MCIERR_NO_SOUNDFONT,
-    // MCIERR_BAD_SOUNDFONT, MCIERR_SYNTH_FAILED) or the output (MCIERR_NO_OUTPUT_DEVICE).
+    // reads it, claims the synthesizer and checks that an output can be had (the output itself
+    // opens at Play). Returns 0 and the device, or an error from reading (MCIERR_FILE_READ,
+    // MCIERR_INVALID_MIDI, MCIERR_UNSUPPORTED_MIDI, MCIERR_MIDI_TOO_LARGE), the synthesizer
+    // (MCIERR_SEQUENCER_IN_USE, MCIERR_NO_SOUNDFONT, MCIERR_BAD_SOUNDFONT, MCIERR_SYNTH_FAILED) or
+    // the output (MCIERR_NO_OUTPUT_DEVICE).
     static MCIERROR Create(int fd, std::uint64_t size, std::unique_ptr<MediaDevice>& device);
     // The reader and the sequencer without an output, for tests and fuzzing: reads `size` bytes
     // at `data` as Create reads a file, renders the sound's first `frames` frames into `first`

@@ -69,7 +69,7 @@ MCIERROR WaveDevice::Create(int fd, std::unique_ptr<MediaDevice>& device)
     std::unique_ptr<WaveDevice> wave;
     if (const MCIERROR error = Build(fd, wave); error != 0)
         return error;
-    if (const MCIERROR error = wave->OpenOutput(); error != 0)
+    if (const MCIERROR error = CheckOutput(); error != 0)
         return error;
     device = std::move(wave);
     return 0;

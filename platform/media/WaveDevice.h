@@ -19,8 +19,9 @@ namespace corvane {
 class WaveDevice final : public MediaDevice {
 public:
     // Takes ownership of `fd` (a regular file whose content is RIFF, RIFX or RF64 WAVE), reads
-    // its header and opens the output. Returns 0 and the device, or MCIERR_INVALID_WAVE,
-    // MCIERR_WAVE_CHANNELS or MCIERR_NO_OUTPUT_DEVICE; `fd` is closed in every case.
+    // its header and checks that an output can be had (the output itself opens at Play). Returns 0
+    // and the device, or MCIERR_INVALID_WAVE, MCIERR_WAVE_CHANNELS or MCIERR_NO_OUTPUT_DEVICE; `fd`
+    // is closed in every case.
     static MCIERROR Create(int fd, std::unique_ptr<MediaDevice>& device);
     // The decoding path without an output, for tests and fuzzing: takes `fd` as Create does,
     // decodes the sound's first `frames` frames into `first` (interleaved, `channels` floats a

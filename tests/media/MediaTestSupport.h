@@ -6,10 +6,13 @@
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/media/Mci.h"
@@ -46,19 +49,32 @@ private:
 };
 
 // Points SDL at its disk driver writing to `path`, unpaced (or paced with `delayMs` per buffer).
-// The driver reads these at each device open.
+// The driver reads these at each device open, and opens its file afresh (emptying it) each time;
+// since a device opens at every play, `path` is a pipe whose reader keeps everything that every
+// device wrote, in order.
 class CaptureSink {
 public:
     explicit CaptureSink(const std::string& path, const char* delayMs = "0");
+    ~CaptureSink();
+    CaptureSink(const CaptureSink&) = delete;
+    CaptureSink& operator=(const CaptureSink&) = delete;
     const std::string& Path() const { return path_; }
-    // The floats captured so far (the device must be closed for the whole of it).
+    // The floats captured so far; whole once the devices that wrote them are closed.
     std::vector<float> Read() const;
 
 private:
+    void Drain() const; // takes what the pipe holds; with mutex_ held
+    void Pump();
+
     std::string path_;
     ScopedEnv driver_;
     ScopedEnv file_;
     ScopedEnv delay_;
+    int reader_ = -1;
+    mutable std::mutex mutex_;
+    mutable std::vector<char> bytes_;
+    std::atomic<bool> done_ { false };
+    std::thread thread_;
 };
 
 // Writes `frames` frames of `channels` channels at `rate` in libsndfile `format`; sample i of

@@ -72,6 +72,76 @@ TEST(WaveCapture, SamplesFollowTheFileAcrossTransportCommands)
         << "the play after seeking to the start is not the file";
 }
 
+// Checks that the device holds no output and that nothing reaches the sink while it waits. At
+// the sink's pace an open output, even a paused one, would write seconds of sound in the pause.
+void ExpectNothingOpenAndNothingWritten(const CaptureSink& sink, MCIDEVICEID id, const char* when)
+{
+    EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 0u) << "an output is open " << when;
+    const std::size_t before = sink.Read().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.Read().size(), before) << "the sink got sound " << when;
+    EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 0u) << "an output opened " << when;
+}
+
+// The output is open only while the sound plays: a pause, a stop and the natural end each close
+// it, and each play after them opens a fresh one that goes on from the frame where the sound
+// stopped, so that the sink holds the file exactly once.
+TEST(WaveCapture, OutputIsOpenOnlyWhilePlayingAndPlaysOnFromWhereItStopped)
+{
+    TempDir dir;
+    CaptureSink sink(dir.File("out.raw"), "1");
+    const std::string path = dir.File("long.wav");
+    const int rate = 8000;
+    // No silent frame, so that the silence around each output's life can be dropped.
+    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 10 * rate,
+        [](std::int64_t i, int) { return (i % 2 ? 1.0f : -1.0f) * (0.05f + 0.9f * float(i % 991) / 991); }));
+    int channels = 0;
+    const std::vector<float> file = DecodeWave(path, channels);
+    ASSERT_EQ(file.size(), std::size_t(10 * rate));
+    NoticeRecorder recorder;
+
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    ExpectNothingOpenAndNothingWritten(sink, id, "after the open");
+
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 1u);
+    PlayPast(id, 0, 300);
+    ASSERT_EQ(Send(id, MCI_PAUSE), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PAUSE);
+    ExpectNothingOpenAndNothingWritten(sink, id, "while paused");
+    const std::uint32_t paused = Status(id, MCI_STATUS_POSITION);
+    const std::vector<float> heardAtPause = WithoutSilentFrames(sink.Read(), 1);
+    EXPECT_EQ(heardAtPause.size() * 1000 / rate, paused) << "the sink and the position disagree at the pause";
+    ASSERT_LE(heardAtPause.size(), file.size());
+    EXPECT_TRUE(std::equal(heardAtPause.begin(), heardAtPause.end(), file.begin()));
+
+    ASSERT_EQ(Send(id, MCI_RESUME), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 1u);
+    PlayPast(id, paused, 300);
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    ExpectNothingOpenAndNothingWritten(sink, id, "while stopped");
+    const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
+    ASSERT_LT(stopped, Status(id, MCI_STATUS_LENGTH)) << "the sound ran to its end before the test could stop it";
+
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, recorder.Handle()), 0u);
+    ASSERT_TRUE(recorder.PumpUntil(1)) << "no notice at the end";
+    EXPECT_EQ(recorder.Notices()[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    ExpectNothingOpenAndNothingWritten(sink, id, "after the natural end");
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
+    EXPECT_EQ(Status(id, MCI_STATUS_READY), 1u);
+
+    // At the end a play completes at once and opens nothing.
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    ExpectNothingOpenAndNothingWritten(sink, id, "after a play at the end");
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+
+    const std::vector<float> heard = WithoutSilentFrames(sink.Read(), 1);
+    ASSERT_EQ(heard.size(), file.size()) << "a pause, a stop or a reopened output lost or repeated frames";
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), file.begin()));
+}
+
 struct FormatCase {
     const char* name;
     int format;
