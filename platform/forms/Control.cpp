@@ -1,5 +1,8 @@
 #include "platform/forms/Control.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/forms/ClassRegistry.h"
 #include "platform/forms/Form.h"
 
@@ -40,7 +43,11 @@ TControl::~TControl()
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    const TRect next = TRect::FromSize(left, top, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    // A place and size may come from a layout with any 32-bit values; the far edges are kept
+    // inside the range of int, so that a control at the end of it is cut rather than wrapped.
+    width = std::clamp(width, 0, left > 0 ? INT_MAX - left : INT_MAX);
+    height = std::clamp(height, 0, top > 0 ? INT_MAX - top : INT_MAX);
+    const TRect next = TRect::FromSize(left, top, width, height);
     if (next == bounds_)
         return;
     if (parent_ && visible_)

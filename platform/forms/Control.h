@@ -31,7 +31,8 @@ public:
     void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
     void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
     void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
-    // Moves and sizes the control; a negative size counts as 0. Repaints the old and new places.
+    // Moves and sizes the control; a negative size counts as 0, and a size that would take the
+    // right or bottom edge past the largest int is cut there. Repaints the old and new places.
     virtual void SetBounds(int left, int top, int width, int height);
 
     bool Visible() const { return visible_; }
