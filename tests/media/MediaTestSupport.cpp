@@ -104,7 +104,8 @@ std::vector<float> CaptureSink::Read() const
     // What a closed device wrote is in the pipe by now; take the rest before counting.
     Drain();
     std::vector<float> samples(bytes_.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes_.data(), samples.size() * sizeof(float));
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * sizeof(float));
     return samples;
 }
 
