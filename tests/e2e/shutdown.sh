@@ -40,7 +40,7 @@ for sound in "$@"; do
     e2e_until "the sound of $name to come out" heard_something "$capture"
 
     pid=$(pgrep -s "${E2E_LAUNCHED[player$round]}" -x "$(basename "$PLAYER" | cut -c1-15)" | head -n 1)
-    [ -n "$pid" ] || e2e_fail "no player process in the session"
+    [ -n "$pid" ] || e2e_fail "no player process found"
     threads=$(ls "/proc/$pid/task" | wc -l)
     e2e_log "playing, with $threads threads"
     e2e_close_by_wm "$window"
