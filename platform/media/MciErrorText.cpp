@@ -73,6 +73,9 @@ const char* TextOf(MCIERROR error)
         return "There was not enough memory to carry out the command.";
     case MCIERR_INTERNAL:
         return "The media layer met an unexpected error.";
+    case MCIERR_NO_MEDIA_MODULE:
+        return "The player's media module (corvane-media.so, kept beside the program) could not be loaded, so "
+               "no file can be played.";
     default:
         return nullptr;
     }

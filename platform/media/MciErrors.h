@@ -44,7 +44,9 @@ inline constexpr std::uint32_t MCIERR_NO_OUTPUT_DEVICE = MCIERR_BASE + 26;
 // Anything else.
 inline constexpr std::uint32_t MCIERR_OUT_OF_MEMORY = MCIERR_BASE + 27;
 inline constexpr std::uint32_t MCIERR_INTERNAL = MCIERR_BASE + 28;
+// The player's media module (MediaModule.h) is missing or cannot be loaded.
+inline constexpr std::uint32_t MCIERR_NO_MEDIA_MODULE = MCIERR_BASE + 29;
 
-inline constexpr std::uint32_t MCIERR_LAST = MCIERR_INTERNAL;
+inline constexpr std::uint32_t MCIERR_LAST = MCIERR_NO_MEDIA_MODULE;
 
 } // namespace corvane
