@@ -1,11 +1,13 @@
 #include "platform/graphics/Font.h"
 
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "platform/graphics/Geometry.h"
@@ -73,10 +75,52 @@ int MeasuredHeight(PangoFontDescription* description, const char* text = "0", bo
 
 int LogicalHeight(PangoFontDescription* description) { return MeasuredHeight(description); }
 
-// The largest absolute size (pango units) at which `family` measures at most `height` pixels:
-// its line height, or for a symbol face the ink of its open-folder glyph (symbol faces have
-// tall lines around small glyphs, and it is the glyph that must fill the character height).
-// Fitted once per family and height.
+// How far a face reaches above and below its baseline, as fractions of its size, from its
+// outlines before hinting: its ascent and descent, or the ink of its open-folder glyph.
+struct Reach {
+    double above = 0;
+    double below = 0;
+};
+
+std::optional<Reach> OutlineReach(const PangoFontDescription* description, bool symbols)
+{
+    PangoContext* context = MeasuringContext();
+    PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, description);
+    if (!font)
+        return std::nullopt;
+    hb_font_t* shaper = pango_font_get_hb_font(font);
+    int xScale = 0, yScale = 0;
+    hb_font_get_scale(shaper, &xScale, &yScale);
+    std::optional<Reach> reach;
+    if (symbols) {
+        hb_codepoint_t glyph = 0;
+        hb_glyph_extents_t ink{};
+        if (hb_font_get_nominal_glyph(shaper, 0x1F4C2, &glyph) && hb_font_get_glyph_extents(shaper, glyph, &ink))
+            reach = Reach{double(ink.y_bearing), -double(ink.y_bearing + ink.height)};
+    } else {
+        hb_font_extents_t line{};
+        if (hb_font_get_h_extents(shaper, &line))
+            reach = Reach{double(line.ascender), -double(line.descender)};
+    }
+    g_object_unref(font);
+    if (!reach || yScale <= 0 || reach->above + reach->below <= 0)
+        return std::nullopt;
+    // The shaper's units: yScale to the font's size, its em.
+    return Reach{reach->above / yScale, reach->below / yScale};
+}
+
+// The height in pixels that pango measures at `size` with hinted metrics, which round each side
+// of the baseline up to a whole pixel.
+int RoundedHeight(const Reach& reach, int size)
+{
+    const double pixels = double(size) / PANGO_SCALE;
+    return static_cast<int>(std::ceil(reach.above * pixels) + std::ceil(reach.below * pixels));
+}
+
+// The largest absolute size (pango units, in eighths of a pixel) at which `family` measures at
+// most `height` pixels: its line height, or for a symbol face the ink of its open-folder glyph
+// (symbol faces have tall lines around small glyphs, and it is the glyph that must fill the
+// character height). Fitted once per family and height.
 int FittedSize(const std::string& family, const TFontStyles& style, int height, bool symbols)
 {
     static std::map<std::tuple<std::string, bool, bool, int, bool>, int> cache;
@@ -87,20 +131,27 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     pango_font_description_set_family(probe, family.c_str());
     pango_font_description_set_weight(probe, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(probe, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(probe, height * PANGO_SCALE);
     const auto measure = [&](int size) {
         pango_font_description_set_absolute_size(probe, size);
         return symbols ? MeasuredHeight(probe, "\U0001F4C2", true) : LogicalHeight(probe);
     };
-    // Heights grow in proportion to the size, in whole-pixel steps: one probe gives a close
-    // estimate, and a short walk in eighths of a pixel finds the largest size that fits. Every
-    // size tried loads a font, so few tries make a quick start.
+    // Every size measured loads a font, so the answer is worked out from the outlines, which
+    // one font gives, and pango only confirms that it fits; a size the outlines get wrong is
+    // walked down from.
     constexpr int kStep = PANGO_SCALE / 8;
-    const int first = height * PANGO_SCALE;
-    const int firstHeight = std::max(1, measure(first));
-    int low = std::max(kStep, static_cast<int>(static_cast<long long>(first) * height / firstHeight));
+    const std::optional<Reach> reach = OutlineReach(probe, symbols);
+    int low = height * PANGO_SCALE;
+    if (reach) {
+        // Rounding only adds, so the unrounded size is the most it can be.
+        low = std::max(kStep, static_cast<int>(low / (reach->above + reach->below)) / kStep * kStep);
+        while (low > kStep && RoundedHeight(*reach, low) > height)
+            low -= kStep;
+    }
     while (low > kStep && measure(low) > height)
         low -= kStep;
-    for (int tries = 0; tries < 64 && measure(low + kStep) <= height; ++tries)
+    // Without the outlines' figures, nothing says that the first size that fits is the largest.
+    for (int tries = 0; !reach && tries < 64 && measure(low + kStep) <= height; ++tries)
         low += kStep;
     pango_font_description_free(probe);
     cache.emplace(key, low);

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <string>
 
 #include "platform/forms/Form.h"
 #include "platform/graphics/Font.h"
@@ -16,6 +19,62 @@ TEST(FontStandIn, TheLayoutsFontMeasuresSixteenAtItsHeight)
     font.SetName("MS Sans Serif");
     font.SetHeight(-13);
     EXPECT_EQ(font.TextHeight(), 16);
+}
+
+// The height pango measures for `text` in `description` at `size`: the line's, or the ink's.
+int MeasuredAt(const PangoFontDescription* description, int size, const char* text, bool ink)
+{
+    PangoFontDescription* sized = pango_font_description_copy(description);
+    pango_font_description_set_absolute_size(sized, size);
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(context, options);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, sized);
+    pango_layout_set_text(layout, text, -1);
+    PangoRectangle inked, logical;
+    pango_layout_get_pixel_extents(layout, &inked, &logical);
+    g_object_unref(layout);
+    g_object_unref(context);
+    cairo_font_options_destroy(options);
+    pango_font_description_free(sized);
+    return ink ? inked.height : logical.height;
+}
+
+// Each stand-in is fitted to the largest size, in eighths of a pixel, that measures the height
+// asked for: the text face by its line, the symbol face by its folder glyph's ink. The heights
+// are those the layouts meet at 96, 120 and 144 ppi, and some beyond.
+TEST(FontStandIn, IsFittedToTheLargestSizeThatMeasuresTheHeight)
+{
+    struct FitCase {
+        const char* name;
+        TFontCharset charset;
+        int height;    // the font's (negative: the characters')
+        int measured;  // what the fitted face measures
+    };
+    for (const FitCase c : {FitCase{"MS Sans Serif", TFontCharset::Default, -10, 12},
+             FitCase{"MS Sans Serif", TFontCharset::Default, -13, 16},
+             FitCase{"MS Sans Serif", TFontCharset::Default, -16, 20},
+             FitCase{"MS Sans Serif", TFontCharset::Default, -26, 32},
+             FitCase{"MS Sans Serif", TFontCharset::Default, 16, 16},
+             FitCase{"Wingdings", TFontCharset::Symbol, -10, 10},
+             FitCase{"Wingdings", TFontCharset::Symbol, -13, 13},
+             FitCase{"Wingdings", TFontCharset::Symbol, -16, 16},
+             FitCase{"Wingdings", TFontCharset::Symbol, -26, 26}}) {
+        TFont font;
+        font.SetName(c.name);
+        font.SetCharset(c.charset);
+        font.SetHeight(c.height);
+        const bool ink = c.charset == TFontCharset::Symbol;
+        const std::string text = font.DisplayText(ink ? "1" : "0");
+        const PangoFontDescription* fitted = font.Description();
+        const int size = pango_font_description_get_size(fitted);
+        EXPECT_EQ(MeasuredAt(fitted, size, text.c_str(), ink), c.measured) << c.name << " " << c.height;
+        EXPECT_GT(MeasuredAt(fitted, size + PANGO_SCALE / 8, text.c_str(), ink), c.measured)
+            << c.name << " " << c.height << ": a larger size fits too";
+    }
 }
 
 TEST(FontStandIn, SymbolFacesShowTheirSymbols)
