@@ -1,8 +1,6 @@
 # Sourced by bench/run: starting the player and its peers, driving the player as a person would,
 # and reading what a running process costs from /proc.
 
-CLK_TCK=$(getconf CLK_TCK)
-
 # tree_pids PID: PID and every live descendant of it, one a line.
 tree_pids()
 {
@@ -15,16 +13,19 @@ tree_pids()
         } }'
 }
 
-# cpu_ticks PID: the CPU time (user + system, in clock ticks) that PID and its live descendants
-# have used, their reaped children included.
-cpu_ticks()
+# cpu_ns PID: the CPU time (in nanoseconds) that the live threads of PID and of its live
+# descendants have run, as the scheduler counts it. /proc/PID/stat counts in clock ticks of 10 ms,
+# a third of the 0.1% goals over a 30-second window; the scheduler's own count is exact. (A
+# thread that ends within a window takes its time with it: the windows are taken with the
+# threads of each state already running.)
+cpu_ns()
 {
-    local total=0 pid line rest fields
+    local total=0 pid task ns
     for pid in $(tree_pids "$1"); do
-        line=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
-        rest=${line##*) }   # the name may hold spaces and parentheses; the fields follow the last ")"
-        read -ra fields <<<"$rest"
-        total=$((total + fields[11] + fields[12] + fields[13] + fields[14]))
+        for task in /proc/"$pid"/task/*/schedstat; do
+            read -r ns _ 2>/dev/null <"$task" || continue
+            total=$((total + ns))
+        done
     done
     echo "$total"
 }
@@ -33,11 +34,11 @@ cpu_ticks()
 cpu_percent()
 {
     local before after
-    before=$(cpu_ticks "$1")
+    before=$(cpu_ns "$1")
     sleep "$2"
     kill -0 "$1" 2>/dev/null || { echo "ended"; return 0; }
-    after=$(cpu_ticks "$1")
-    calc "100 * ($after - $before) / $CLK_TCK / $2"
+    after=$(cpu_ns "$1")
+    calc "100 * ($after - $before) / 1000000000 / $2"
 }
 
 # peak_mb PID: the peak resident memory (VmHWM) of PID and its live descendants, in MB.
