@@ -74,8 +74,8 @@ const char* TextOf(MCIERROR error)
     case MCIERR_INTERNAL:
         return "The media layer met an unexpected error.";
     case MCIERR_NO_MEDIA_MODULE:
-        return "The player's media module (corvane-media.so, kept beside the program) could not be loaded, so "
-               "no file can be played.";
+        return "The player's media module (corvane-media.so, kept beside the program or in ../lib/corvane "
+               "from its folder) could not be loaded, so no file can be played.";
     default:
         return nullptr;
     }

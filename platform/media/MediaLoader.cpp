@@ -1,6 +1,5 @@
-// mciSendCommandA for the player: the devices live in the media module beside the program, which
-// is loaded when the first command is sent, so that the sound and MIDI libraries cost the
-// window's start nothing.
+// mciSendCommandA for the player: the devices live in the media module, which is loaded when the
+// first command is sent, so that the sound and MIDI libraries cost the window's start nothing.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -11,19 +10,39 @@
 #include "platform/media/MciErrors.h"
 #include "platform/media/MediaModule.h"
 
+// The module's folder in an installed tree, relative to the program's (bin/../lib/corvane),
+// computed by CMake from the install folders.
+#ifndef CORVANE_MEDIA_MODULE_DIR_FROM_PROGRAM
+#error "CORVANE_MEDIA_MODULE_DIR_FROM_PROGRAM must be defined by the build"
+#endif
+
 namespace corvane {
 
 namespace {
 
-// The module's path: the program's own folder, as the kernel names the running program.
-std::string ModulePath()
+// The program's own folder, as the kernel names the running program, with a trailing '/'; empty
+// when it cannot be read.
+std::string ProgramFolder()
 {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
+        return {};
+    const std::string path(self, static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// The module's path: beside the program, where the build puts it, or else where an installed
+// tree keeps it. When neither exists, the installed path, so that the reason names it.
+std::string ModulePath()
+{
+    const std::string folder = ProgramFolder();
+    if (folder.empty())
         return kMediaModuleFile;
-    std::string path(self, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + kMediaModuleFile;
+    const std::string beside = folder + kMediaModuleFile;
+    if (access(beside.c_str(), F_OK) == 0)
+        return beside;
+    return folder + CORVANE_MEDIA_MODULE_DIR_FROM_PROGRAM + "/" + kMediaModuleFile;
 }
 
 MediaModuleEntry LoadModule()

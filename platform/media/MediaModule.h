@@ -1,9 +1,9 @@
 #pragma once
 
-// The media layer as a module: the player loads corvane-media.so from its own folder when it
-// sends its first command, through the one entry below, which carries mciSendCommandA's call.
-// The module calls back into the program for one thing only, PostMessage, which the program
-// exports.
+// The media layer as a module: the player loads corvane-media.so from its own folder (installed:
+// from ../lib/corvane) when it sends its first command, through the one entry below, which
+// carries mciSendCommandA's call. The module calls back into the program for one thing only,
+// PostMessage, which the program exports.
 
 #include "platform/media/Mci.h"
 
