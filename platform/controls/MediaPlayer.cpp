@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/forms/Application.h"
 #include "platform/forms/ClassRegistry.h"
 #include "platform/system/Exceptions.h"
 
@@ -68,10 +69,12 @@ TMediaPlayer::TMediaPlayer(TComponent* owner)
 {
     SetTabStop(true);
     UpdateButtons();
+    mediaControls_ = Application->Platform().PublishMediaControls(*this);
 }
 
 TMediaPlayer::~TMediaPlayer()
 {
+    mediaControls_.reset();
     // Closing first means a notice the close itself posts is dropped with the handle below.
     device_.Close();
     TheMessageQueue().Unregister(handle_);
@@ -125,6 +128,13 @@ void TMediaPlayer::UpdateButtons()
         : state_ == TransportState::Playing                       ? kPause | kStop
                                                                   : play | kPause | kStop;
     bar_.SetEnabled(autoEnable_ ? byState : enabledButtons_);
+    MediaChanged();
+}
+
+void TMediaPlayer::MediaChanged()
+{
+    if (mediaControls_)
+        mediaControls_->Changed();
 }
 
 void TMediaPlayer::RaiseOnError(MCIERROR error) const
@@ -142,6 +152,8 @@ void TMediaPlayer::Open()
         : deviceType_ == TMPDeviceTypes::dtSequencer              ? "sequencer"
                                                                   : nullptr;
     RaiseOnError(device_.Open(fileName_, type, shareable_));
+    openFile_ = fileName_;
+    ++opens_;
     canPlay_ = device_.Capability(MCI_GETDEVCAPS_CAN_PLAY);
     std::uint32_t mode = 0;
     device_.Status(MCI_STATUS_MODE, mode);
@@ -160,6 +172,7 @@ MCIERROR TMediaPlayer::DoClose()
     if (const MCIERROR error = device_.Close())
         return error;
     canPlay_ = false;
+    openFile_.clear();
     SetState(TransportState::NoDevice);
     return 0;
 }
@@ -203,6 +216,8 @@ MCIERROR TMediaPlayer::DoPause()
         return 0;
     }
     SetState(TransportState::Paused);
+    // A resume leaves the bar as it was, but the device plays again.
+    MediaChanged();
     return 0;
 }
 
@@ -228,6 +243,47 @@ void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
         DoPause();
     else if (*button == TMPBtnType::btStop)
         DoStop();
+}
+
+void TMediaPlayer::MediaCommand(MediaAction action)
+{
+    // As from the bar, errors are dropped and a disabled button's action does nothing.
+    const bool playing = Mode() == TMPModes::mpPlaying;
+    switch (action) {
+    case MediaAction::Play:
+        Perform(TMPBtnType::btPlay);
+        break;
+    case MediaAction::Pause:
+        if (playing)
+            Perform(TMPBtnType::btPause);
+        break;
+    case MediaAction::PlayPause:
+        Perform(playing && IsButtonEnabled(TMPBtnType::btPause) ? TMPBtnType::btPause : TMPBtnType::btPlay);
+        break;
+    case MediaAction::Stop:
+        Perform(TMPBtnType::btStop);
+        break;
+    }
+}
+
+MediaControlsState TMediaPlayer::MediaState() const
+{
+    MediaControlsState state;
+    const bool resumed = state_ == TransportState::Paused && Mode() == TMPModes::mpPlaying;
+    state.status = state_ == TransportState::Playing || resumed ? MediaStatus::Playing
+        : state_ == TransportState::Paused                      ? MediaStatus::Paused
+                                                                : MediaStatus::Stopped;
+    if (device_.IsOpen()) {
+        state.track = opens_;
+        state.title = openFile_.substr(openFile_.rfind('/') + 1);
+        std::uint32_t length = 0;
+        if (device_.Status(MCI_STATUS_LENGTH, length) == 0)
+            state.length = ClampToInt(length);
+    }
+    state.canPlay = IsButtonEnabled(TMPBtnType::btPlay);
+    state.canPause = IsButtonEnabled(TMPBtnType::btPause);
+    state.canStop = IsButtonEnabled(TMPBtnType::btStop);
+    return state;
 }
 
 int TMediaPlayer::Length() const

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/controls/MciClient.h"
 #include "platform/controls/TransportBar.h"
+#include "platform/forms/Backend.h"
 #include "platform/forms/Control.h"
 #include "platform/media/Mci.h"
 #include "platform/system/MessageQueue.h"
@@ -27,10 +29,16 @@ enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, 
 // the bar are not raised and leave the buttons as they were. The device's completion notices
 // come to the control's own handle; one for another device than the open one is ignored. The
 // control takes the keyboard focus; its focus rectangle shows whenever it has the focus.
-class TMediaPlayer : public TControl, public MessageReceiver {
+//
+// The control publishes itself in the desktop's media controls from its creation to its
+// destruction (see MediaControlsHost): their Play and Stop are its buttons' actions; their Pause
+// is the Pause button's while the device plays and nothing otherwise (it does not resume); and
+// PlayPause pauses when Pause is enabled and the device plays, and is Play otherwise.
+class TMediaPlayer : public TControl, public MessageReceiver, private MediaControlsHost {
 public:
     explicit TMediaPlayer(TComponent* owner);
-    // Closes the open device (waiting), then stops taking notices.
+    // Withdraws from the media controls, closes the open device (waiting), then stops taking
+    // notices.
     ~TMediaPlayer() override;
 
     // The buttons shown; of those, Play, Pause and Stop share the width equally. Hiding the
@@ -120,7 +128,18 @@ public:
     // MessageReceiver: takes the completion notices of the open device.
     void HandleMessage(const Message& message) override;
 
+protected:
+    // The buttons' enabled states, which the media controls show, depend on it.
+    void EnabledChanged() override { MediaChanged(); }
+
 private:
+    // MediaControlsHost. The status is Playing for a device resumed with Pause, which the bar
+    // shows as paused.
+    void MediaCommand(MediaAction action) override;
+    MediaControlsState MediaState() const override;
+    int MediaPosition() const override { return Position(); }
+    void MediaChanged();
+
     // What the bar shows of the device; the buttons' enabled states are a function of it.
     enum class TransportState { NoDevice, Stopped, Playing, Paused };
     void SetState(TransportState state);
@@ -149,6 +168,9 @@ private:
     bool canPlay_ = false;
     TransportState state_ = TransportState::NoDevice;
     TransportBar bar_;
+    std::string openFile_; // the file of the open device
+    unsigned opens_ = 0;   // successful opens so far
+    std::unique_ptr<MediaControls> mediaControls_;
 };
 
 } // namespace corvane

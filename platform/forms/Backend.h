@@ -81,6 +81,45 @@ struct OpenDialogRequest {
     std::function<std::string(std::string& path)> validate;
 };
 
+// What the desktop's media controls (the keyboard's media keys, a panel's player applet) may ask
+// of a control that plays sound, and what they show of it.
+enum class MediaAction { Play, Pause, PlayPause, Stop };
+enum class MediaStatus { Stopped, Playing, Paused };
+
+struct MediaControlsState {
+    MediaStatus status = MediaStatus::Stopped;
+    // Counts the sounds opened, so that each gets an identity of its own; 0 without a sound.
+    unsigned track = 0;
+    std::string title;           // the sound's file name after its last "/"; empty without one
+    std::optional<int> length;   // in milliseconds; empty without a sound
+    // Whether the actions would do anything now: their buttons' enabled states.
+    bool canPlay = false;
+    bool canPause = false;
+    bool canStop = false;
+    bool operator==(const MediaControlsState&) const = default;
+};
+
+// Implemented by the control that publishes itself. The backend calls these on the GUI thread.
+class MediaControlsHost {
+public:
+    virtual ~MediaControlsHost() = default;
+    // Carries out an action as the control's own buttons do: one whose button is disabled does
+    // nothing, and errors are not raised.
+    virtual void MediaCommand(MediaAction action) = 0;
+    virtual MediaControlsState MediaState() const = 0;
+    // The position in milliseconds, read whenever the desktop asks (it is not published).
+    virtual int MediaPosition() const = 0;
+};
+
+// The control's entry in the desktop's media controls; destroying it withdraws the entry.
+class MediaControls {
+public:
+    virtual ~MediaControls() = default;
+    // The control calls this whenever its state, its buttons or its sound may have changed; the
+    // backend reads MediaState again and tells the desktop what differs.
+    virtual void Changed() = 0;
+};
+
 // The window system under the platform layer: GTK for the program, an in-process one for tests.
 // Every call is made on the GUI thread, except Wake.
 class Backend {
@@ -107,6 +146,11 @@ public:
     virtual void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) = 0;
     // Runs a modal open-file dialog; true with request.fileName set when a file was chosen.
     virtual bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) = 0;
+
+    // Publishes `host` in the desktop's media controls until the returned entry is destroyed,
+    // which must happen before `host` goes. Null when the window system has none; a desktop
+    // that cannot be reached is no error either (the entry then shows nowhere).
+    virtual std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost&) { return nullptr; }
 
     // Set by the application object: dispatches what waits in the message queue, leaving a
     // quit message for the main loop. A backend runs it while a modal box or dialog of its own

@@ -71,6 +71,7 @@ void TControl::SetEnabled(bool enabled)
         return;
     enabled_ = enabled;
     Invalidate();
+    EnabledChanged();
 }
 
 void TControl::SetParentFont(bool parentFont)

@@ -86,6 +86,8 @@ public:
 
 protected:
     virtual void FontChanged() { Invalidate(); }
+    // Called after Enabled changed (the control has been repainted).
+    virtual void EnabledChanged() {}
 
 private:
     TRect bounds_;

@@ -118,15 +118,22 @@ _e2e_wm_running() { _e2e_x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'windo
 # e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,
 # with the accessibility bridge off and GSettings in memory; its output goes to NAME.out and
 # NAME.err in the scratch folder. Variables set for the call ("VAR=value e2e_launch ...") reach
-# COMMAND's environment.
+# COMMAND's environment. With E2E_BUS=none set for the call, COMMAND runs with no session bus to
+# reach: DBUS_SESSION_BUS_ADDRESS names a socket nobody listens on (unset, GLib would start a
+# bus of its own for the display the first time anything in GTK asks for one, and it would
+# outlive the program).
 e2e_launch()
 {
     local name=$1
     shift
     command -v "$1" >/dev/null || e2e_fail "no program $1 to run"
+    local bus=(dbus-run-session --)
+    if [ "${E2E_BUS:-}" = none ]; then
+        bus=(env "DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_DIR/no-bus")
+    fi
     # Without job control a background job leads no process group, so setsid makes the new
     # session in place and $! is its id.
-    setsid dbus-run-session -- env NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$@" \
+    setsid "${bus[@]}" env NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$@" \
         >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" </dev/null &
     local pid=$!
     E2E_LAUNCHED[$name]=$pid

@@ -1,5 +1,5 @@
 // The GTK 3 backend's entry: CreatePlatformBackend opens the display and supplies the real
-// windows, message boxes and open-file dialog.
+// windows, message boxes and open-file dialog, and the media controls on the session bus.
 //
 // How the main window is first shown comes from one environment variable, which a launcher
 // may set, since a process on Linux is given no show command of its own:
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backends/gtk/GtkMediaControls.h"
 #include "platform/backends/gtk/GtkMessageBox.h"
 #include "platform/backends/gtk/GtkNativeWindow.h"
 #include "platform/backends/gtk/GtkOpenDialog.h"
@@ -127,6 +128,11 @@ bool GtkBackend::RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request)
 {
     GtkOpenDialog dialog(GtkNativeWindow::GtkWindowOf(owner), request);
     return dialog.Run(*this);
+}
+
+std::unique_ptr<MediaControls> GtkBackend::PublishMediaControls(MediaControlsHost& host)
+{
+    return std::make_unique<GtkMediaControls>(host);
 }
 
 } // namespace corvane

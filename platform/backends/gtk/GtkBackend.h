@@ -41,6 +41,8 @@ public:
     void Wake() override;
     void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) override;
     bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
+    // A player on the session bus (see GtkMediaControls).
+    std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost& host) override;
 
 private:
     ShowCommand showCommand_ = ShowCommand::Normal;

@@ -107,6 +107,25 @@ bool HeadlessBackend::RunOpenDialog(NativeWindow*, OpenDialogRequest& request)
     return false;
 }
 
+std::unique_ptr<MediaControls> HeadlessBackend::PublishMediaControls(MediaControlsHost& host)
+{
+    return std::make_unique<HeadlessMediaControls>(*this, host);
+}
+
+HeadlessMediaControls::HeadlessMediaControls(HeadlessBackend& backend, MediaControlsHost& host)
+    : published(host.MediaState()), backend_(backend), host_(host)
+{
+    backend_.mediaControls.push_back(this);
+}
+
+HeadlessMediaControls::~HeadlessMediaControls() { std::erase(backend_.mediaControls, this); }
+
+void HeadlessMediaControls::Changed()
+{
+    ++changes;
+    published = host_.MediaState();
+}
+
 bool HeadlessBackend::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -16,6 +16,7 @@
 namespace corvane {
 
 class HeadlessWindow;
+class HeadlessMediaControls;
 
 // An in-process window system for tests. Windows paint into images; input is synthetic;
 // timers run on a virtual clock that jumps to the next due time whenever the loop would wait
@@ -57,6 +58,9 @@ public:
     std::vector<OpenDialogRequest> dialogRuns;   // what each run was asked, as it was asked
     std::vector<std::string> dialogMessages;     // what the dialog told the user meanwhile
 
+    // The entries in the media controls now published, the first published first.
+    std::vector<HeadlessMediaControls*> mediaControls;
+
     // The windows made so far (the last made first is the main one in practice).
     HeadlessWindow* LastWindow() const { return windows_.empty() ? nullptr : windows_.back(); }
     void Forget(HeadlessWindow* window);
@@ -74,6 +78,7 @@ public:
     std::size_t TimerLimit() const override { return timerLimit; }
     void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) override;
     bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
+    std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost& host) override;
 
 private:
     mutable std::mutex mutex_;
@@ -130,6 +135,27 @@ public:
 private:
     HeadlessBackend& backend_;
     WindowHost& host_;
+};
+
+// An entry in the headless media controls: it records what the control published, and a test
+// raises the desktop's actions through Host().
+class HeadlessMediaControls : public MediaControls {
+public:
+    HeadlessMediaControls(HeadlessBackend& backend, MediaControlsHost& host);
+    ~HeadlessMediaControls() override;
+
+    // The state as read at the publication and at each Changed since, and how many Changed came.
+    MediaControlsState published;
+    int changes = 0;
+
+    MediaControlsHost& Host() const { return host_; }
+
+    // MediaControls
+    void Changed() override;
+
+private:
+    HeadlessBackend& backend_;
+    MediaControlsHost& host_;
 };
 
 }  // namespace corvane
