@@ -271,6 +271,24 @@ e2e_keys() { timeout "$E2E_TIMEOUT" xdotool key --delay 30 "$@"; }
 # e2e_type TEXT: types TEXT into the focused window.
 e2e_type() { timeout "$E2E_TIMEOUT" xdotool type --delay 20 -- "$1"; }
 
+# e2e_pick_file WINDOW PATH: opens PATH in the player's WINDOW as a person does: the folder
+# button, then the path typed into the file dialog's location entry (ctrl+L) and Return.
+e2e_pick_file()
+{
+    local dialog
+    e2e_click "$1" 144 28
+    dialog=$(e2e_wait_window "Open Sound File")
+    e2e_activate "$dialog"
+    e2e_keys ctrl+l
+    e2e_type "$2"
+    e2e_keys Return
+}
+
+# e2e_frames_heard FILE: how many stereo float frames of the disk sink's capture FILE are not
+# silent; e2e_heard_something FILE: whether any is (the capture may not exist yet).
+e2e_frames_heard() { od -An -v -w8 -tx4 "$1" | grep -vc '^ *00000000 00000000$' || true; }
+e2e_heard_something() { [ -f "$1" ] && [ "$(e2e_frames_heard "$1")" -gt 0 ]; }
+
 # e2e_close_by_wm WINDOW: closes WINDOW the way a person does, with the window manager's
 # alt+F4 (openbox's default binding), after focusing it.
 e2e_close_by_wm()

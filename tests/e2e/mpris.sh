@@ -29,9 +29,6 @@ repeated_wav()
         for ((i = 0; i < $2; i++)); do tail -c "$data" "$SOUND"; done
     } >"$1"
 }
-# frames_heard FILE: how many stereo float frames of the capture are not silent.
-frames_heard() { od -An -v -w8 -tx4 "$1" | grep -vc '^ *00000000 00000000$' || true; }
-heard_something() { [ -f "$1" ] && [ "$(frames_heard "$1")" -gt 0 ]; }
 title_is() { [ "$(e2e_title "$1")" = "$2" ]; }
 # coloured_in WINDOW X0 X1: whether a glyph of the transport bar between those client columns
 # shows colour (an enabled button) rather than grey (a disabled one).
@@ -49,13 +46,7 @@ playing_shown() { coloured_in "$1" 230 287 && ! coloured_in "$1" 201 229; }
 # open_in WINDOW FILE: opens FILE through the folder button's dialog.
 open_in()
 {
-    e2e_click "$1" 144 28
-    local dialog
-    dialog=$(e2e_wait_window "Open Sound File")
-    e2e_activate "$dialog"
-    e2e_keys ctrl+l
-    e2e_type "$2"
-    e2e_keys Return
+    e2e_pick_file "$1" "$2"
     e2e_until "the title to name $(basename "$2")" title_is "$1" "My Media Player - $(basename "$2")"
 }
 
@@ -87,7 +78,7 @@ e2e_expect "stop while stopped" "$(ctl stop; ctl status)" Stopped
 
 ctl play
 e2e_until "the bar to show the sound playing" playing_shown "$window"
-e2e_until "the sound to come out" heard_something "$E2E_DIR/heard.raw"
+e2e_until "the sound to come out" e2e_heard_something "$E2E_DIR/heard.raw"
 e2e_expect "status after play" "$(ctl status)" Playing
 first=$(ctl position)
 sleep 0.5
@@ -120,7 +111,7 @@ window=$(e2e_wait_window "$TITLE")
 open_in "$window" "$E2E_DIR/long sound.wav"
 e2e_click "$window" 214 28
 e2e_until "the bar to show the sound playing" playing_shown "$window"
-e2e_until "the sound to come out" heard_something "$E2E_DIR/heard-alone.raw"
+e2e_until "the sound to come out" e2e_heard_something "$E2E_DIR/heard-alone.raw"
 e2e_click "$window" 271 28
 e2e_until "Play enabled after Stop" coloured_in "$window" 201 229
 e2e_close_by_wm "$window"

@@ -67,12 +67,7 @@ e2e_expect "no bar at 0%" "$(fuchsia_columns 52)" 0
 coloured_in 201 287 && e2e_fail "a transport button is enabled at rest"
 
 e2e_log "opening a WAV through the dialog"
-e2e_click "$window" 144 28
-dialog=$(e2e_wait_window "Open Sound File")
-e2e_activate "$dialog"
-e2e_keys ctrl+l
-e2e_type "$E2E_DIR/bell.wav"
-e2e_keys Return
+e2e_pick_file "$window" "$E2E_DIR/bell.wav"
 title_is() { [ "$(e2e_title "$window")" = "$1" ]; }
 e2e_until "the title to name the file" title_is "My Media Player - bell.wav"
 shot
@@ -90,12 +85,7 @@ e2e_until "Play enabled and Pause and Stop disabled after the end" play_again
 "$MATCHES" "$E2E_DIR/bell.wav" "$E2E_DIR/heard.raw" || e2e_fail "what was heard is not the file"
 
 e2e_log "a damaged file"
-e2e_click "$window" 144 28
-dialog=$(e2e_wait_window "Open Sound File")
-e2e_activate "$dialog"
-e2e_keys ctrl+l
-e2e_type "$E2E_DIR/damaged.wav"
-e2e_keys Return
+e2e_pick_file "$window" "$E2E_DIR/damaged.wav"
 box=$(e2e_wait_window "$APP_TITLE")
 e2e_expect "the box belongs to the window" "$(e2e_transient_for "$box")" "$(printf '0x%x' "$window")"
 e2e_activate "$box"

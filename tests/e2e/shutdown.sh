@@ -13,9 +13,6 @@ PLAYER=$(realpath "$1")
 shift
 readonly PLAYER TITLE="Corvane Media Player"
 
-# frames_heard FILE: how many stereo float frames of the capture are not silent.
-frames_heard() { od -An -v -w8 -tx4 "$1" | grep -vc '^ *00000000 00000000$' || true; }
-heard_something() { [ "$(frames_heard "$1")" -gt 0 ]; }
 title_is() { [ "$(e2e_title "$1")" = "$2" ]; }
 
 e2e_start
@@ -28,16 +25,11 @@ for sound in "$@"; do
     e2e_log "$name: open, play, close the window while it plays"
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" e2e_launch "player$round" "$PLAYER"
     window=$(e2e_wait_window "$TITLE")
-    e2e_click "$window" 144 28
-    dialog=$(e2e_wait_window "Open Sound File")
-    e2e_activate "$dialog"
-    e2e_keys ctrl+l
-    e2e_type "$E2E_DIR/$name"
-    e2e_keys Return
+    e2e_pick_file "$window" "$E2E_DIR/$name"
     e2e_until "the title to name $name" title_is "$window" "My Media Player - $name"
     # Silence does not count: the sound has come out once the capture holds a frame that is not.
     e2e_click "$window" 214 28
-    e2e_until "the sound of $name to come out" heard_something "$capture"
+    e2e_until "the sound of $name to come out" e2e_heard_something "$capture"
 
     pid=$(pgrep -s "${E2E_LAUNCHED[player$round]}" -x "$(basename "$PLAYER" | cut -c1-15)" | head -n 1)
     [ -n "$pid" ] || e2e_fail "no player process found"
@@ -54,7 +46,7 @@ for sound in "$@"; do
     e2e_expect "$name: capture size half a second after the exit" "$(stat -c %s "$capture")" "$size"
     # The close stopped the sound: less came out than the whole file holds. Only a sound of some
     # seconds shows it, since the steps from Play to the close take a second or two themselves.
-    heard=$(frames_heard "$capture")
+    heard=$(e2e_frames_heard "$capture")
     case $name in
         *.wav | *.WAV) whole=$(($(stat -c %s "$E2E_DIR/$name") / 4)) ;; # 16-bit stereo: 4 bytes a frame
         *) whole=$((10 * 44100)) ;; # the sample tune's ten seconds

@@ -103,9 +103,6 @@ done
 log "the installed player"
 (
     source "$HERE/../e2e/lib.sh"
-    # frames_heard FILE: how many stereo float frames of the capture are not silent.
-    frames_heard() { od -An -v -w8 -tx4 "$1" | grep -vc '^ *00000000 00000000$' || true; }
-    heard_something() { [ "$(frames_heard "$1")" -gt 0 ]; }
     title_is() { [ "$(e2e_title "$1")" = "$2" ]; }
 
     e2e_start
@@ -114,15 +111,10 @@ log "the installed player"
     capture="$E2E_DIR/heard.raw"
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$capture" e2e_launch player /usr/bin/corvane
     window=$(e2e_wait_window "Corvane Media Player")
-    e2e_click "$window" 144 28
-    dialog=$(e2e_wait_window "Open Sound File")
-    e2e_activate "$dialog"
-    e2e_keys ctrl+l
-    e2e_type "$E2E_DIR/chime.wav"
-    e2e_keys Return
+    e2e_pick_file "$window" "$E2E_DIR/chime.wav"
     e2e_until "the title to name chime.wav" title_is "$window" "My Media Player - chime.wav"
     e2e_click "$window" 214 28
-    e2e_until "the sound of chime.wav to come out" heard_something "$capture"
+    e2e_until "the sound of chime.wav to come out" e2e_heard_something "$capture"
     # The module it plays with is the installed one, found from /usr/bin.
     pid=$(pgrep -s "${E2E_LAUNCHED[player]}" -x corvane | head -n 1)
     [ -n "$pid" ] || e2e_fail "no player process found"
