@@ -69,7 +69,8 @@ TMediaPlayer::TMediaPlayer(TComponent* owner)
 {
     SetTabStop(true);
     UpdateButtons();
-    mediaControls_ = Application->Platform().PublishMediaControls(*this);
+    if (auto* desktop = Application->Platform().Find<MediaControlsService>())
+        mediaControls_ = desktop->PublishMediaControls(*this);
 }
 
 TMediaPlayer::~TMediaPlayer()

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/controls/MciClient.h"
+#include "platform/controls/MediaControlsService.h"
 #include "platform/controls/TransportBar.h"
-#include "platform/forms/Backend.h"
 #include "platform/forms/Control.h"
 #include "platform/media/Mci.h"
 #include "platform/system/MessageQueue.h"

@@ -135,7 +135,8 @@ bool TOpenDialog::Execute()
     request.hideReadOnly = (options_ & ofHideReadOnly) != 0;
     request.validate = [folder = request.initialDir, ext = defaultExt_, mustExist = request.fileMustExist](
                            std::string& path) { return CheckChoice(path, folder, ext, mustExist); };
-    if (!Application->Platform().RunOpenDialog(OwnerWindow(*this), request))
+    OpenDialogService* dialogs = Application->Platform().Find<OpenDialogService>();
+    if (!dialogs || !dialogs->RunOpenDialog(OwnerWindow(*this), request))
         return false;
     fileName_ = request.fileName;
     if (entries > 0)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/Backend.h"
+#include "platform/controls/OpenDialogService.h"
 #include "platform/forms/Component.h"
 
 namespace corvane {

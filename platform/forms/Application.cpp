@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/forms/Form.h"
 #include "platform/system/Exceptions.h"
@@ -53,7 +54,10 @@ void TApplication::Initialize()
 Backend& TApplication::Platform()
 {
     if (!backend_) {
-        backend_ = CreatePlatformBackend();
+        const BackendFactory factory = RegisteredBackend();
+        if (!factory)
+            throw std::logic_error("no window system is linked into this program");
+        backend_ = factory();
         MessageQueue& queue = Queue();
         queue.SetClock(backend_->Clock());
         queue.SetTimerLimit(backend_->TimerLimit());

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/forms/Backend.h"
 #include "platform/forms/Component.h"
 #include "platform/forms/LayoutBindings.h"
+#include "platform/forms/WindowSystem.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"

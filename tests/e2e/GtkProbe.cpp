@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/OpenDialogService.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
 #include "platform/graphics/Picture.h"
@@ -147,7 +148,7 @@ private:
                 return std::filesystem::is_regular_file(path) ? std::string() : "Cannot find the file " + path;
             };
             Report("dialog-open");
-            const bool chosen = Application->Platform().RunOpenDialog(&Native(), request);
+            const bool chosen = Application->Platform().Find<OpenDialogService>()->RunOpenDialog(&Native(), request);
             Report("dialog " + std::string(chosen ? "chosen " : "cancelled ") + request.fileName + " filter "
                 + std::to_string(request.filterIndex) + " ticks " + (ticks_ > 0 ? "arrived" : "missing"));
         }

@@ -2,7 +2,7 @@
 // handler: the file opens and plays, the media control holds the path byte for byte, and the
 // caption names the file. A name on Linux is any bytes but '/' and NUL; what reaches GTK must be
 // UTF-8, so the GTK backend shows each byte that is not as U+FFFD and keeps the rest readable.
-#include "platform/backends/gtk/GtkUtf8.h"
+#include "platform/desktop/GlibUtf8.h"
 #include "tests/faults/FaultSupport.h"
 
 namespace corvane::test {

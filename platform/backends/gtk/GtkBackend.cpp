@@ -1,5 +1,6 @@
-// The GTK 3 backend's entry: CreatePlatformBackend opens the display and supplies the real
-// windows, message boxes and open-file dialog, and the media controls on the session bus.
+// The GTK 3 backend's entry: its registrar makes it the program's window system, which opens
+// the display and supplies the real windows, message boxes and open-file dialog, and the media
+// controls on the session bus.
 //
 // How the main window is first shown comes from one environment variable, which a launcher
 // may set, since a process on Linux is given no show command of its own:
@@ -19,15 +20,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backends/gtk/GtkMediaControls.h"
 #include "platform/backends/gtk/GtkMessageBox.h"
 #include "platform/backends/gtk/GtkNativeWindow.h"
 #include "platform/backends/gtk/GtkOpenDialog.h"
+#include "platform/desktop/SessionBusMediaControls.h"
 #include "platform/system/MessageQueue.h"
 
 namespace corvane {
 
-std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<GtkBackend>(); }
+namespace {
+
+const BackendRegistrar kRegistrar([]() -> std::unique_ptr<Backend> { return std::make_unique<GtkBackend>(); });
+
+} // namespace
 
 GtkBackend::GtkBackend()
 {
@@ -132,7 +137,7 @@ bool GtkBackend::RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request)
 
 std::unique_ptr<MediaControls> GtkBackend::PublishMediaControls(MediaControlsHost& host)
 {
-    return std::make_unique<GtkMediaControls>(host);
+    return std::make_unique<SessionBusMediaControls>(host);
 }
 
 } // namespace corvane

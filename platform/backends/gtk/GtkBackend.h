@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/controls/MediaControlsService.h"
+#include "platform/controls/OpenDialogService.h"
 #include "platform/forms/Backend.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -12,9 +14,10 @@ typedef struct _GtkWindow GtkWindow;
 namespace corvane {
 
 // The window system of the program: GTK 3 on X11 (or Wayland, where the window manager's
-// own rules for placing windows apply). Every call but Wake is made on the GUI thread, the
-// one that made the backend.
-class GtkBackend : public Backend {
+// own rules for placing windows apply), with its services: windows and the event wait, message
+// boxes, the open-file dialog and, on the session bus, the desktop's media controls. Every call
+// but Wake is made on the GUI thread, the one that made the backend.
+class GtkBackend : public Backend, public OpenDialogService, public MediaControlsService {
 public:
     // Opens the display. Without one there is nothing to show an error in, so the process
     // says why on standard error and ends with exit code 1.
@@ -33,15 +36,17 @@ public:
     // it is answered.
     void RunMessageBox(GtkWindow* parent, const MessageBoxRequest& request);
 
-    // Backend
+    // WindowSystem
     std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override;
     int ScreenPixelsPerInch() const override;
     ShowCommand StartupShowCommand() const override { return showCommand_; }
     void WaitForEvents(std::optional<std::uint64_t> due) override;
     void Wake() override;
+    // MessageBoxService
     void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) override;
+    // OpenDialogService
     bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
-    // A player on the session bus (see GtkMediaControls).
+    // MediaControlsService: a player on the session bus (see SessionBusMediaControls).
     std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost& host) override;
 
 private:

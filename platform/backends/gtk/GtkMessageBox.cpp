@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/backends/gtk/GtkBackend.h"
-#include "platform/backends/gtk/GtkUtf8.h"
+#include "platform/desktop/GlibUtf8.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/backends/gtk/GtkUtf8.h"
+#include "platform/desktop/GlibUtf8.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
 #include "platform/system/MessageQueue.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/forms/Backend.h"
+#include "platform/forms/WindowSystem.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/backends/gtk/GtkBackend.h"
-#include "platform/backends/gtk/GtkUtf8.h"
+#include "platform/desktop/GlibUtf8.h"
 
 namespace corvane {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms/Backend.h"
+#include "platform/controls/OpenDialogService.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;

@@ -9,7 +9,12 @@
 
 namespace corvane {
 
-std::unique_ptr<Backend> CreatePlatformBackend() { return std::make_unique<HeadlessBackend>(); }
+namespace {
+
+// Linking this library makes the headless backend the process's window system.
+const BackendRegistrar kRegistrar([]() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(); });
+
+} // namespace
 
 HeadlessBackend& HeadlessBackend::Current()
 {

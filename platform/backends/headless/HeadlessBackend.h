@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/MediaControlsService.h"
+#include "platform/controls/OpenDialogService.h"
 #include "platform/forms/Backend.h"
 #include "platform/graphics/Canvas.h"
 
@@ -22,7 +24,7 @@ class HeadlessMediaControls;
 // timers run on a virtual clock that jumps to the next due time whenever the loop would wait
 // (or on the real clock, for tests that follow real playback); message boxes are recorded;
 // the open-file dialog answers from a script.
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public OpenDialogService, public MediaControlsService {
 public:
     // A frame like a plain window manager's: the client area is the outer size less these.
     static constexpr int kFrameLeft = 1, kFrameRight = 1, kFrameTop = 20, kFrameBottom = 5;
@@ -68,7 +70,7 @@ public:
     // Dispatches messages until `done` holds or `timeout` of real time passes; false on time-out.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
-    // Backend
+    // WindowSystem
     std::unique_ptr<NativeWindow> CreateWindow(WindowHost& host) override;
     int ScreenPixelsPerInch() const override { return pixelsPerInch; }
     ShowCommand StartupShowCommand() const override { return showCommand; }
@@ -76,8 +78,11 @@ public:
     void Wake() override;
     std::function<std::uint64_t()> Clock() override;
     std::size_t TimerLimit() const override { return timerLimit; }
+    // MessageBoxService
     void ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request) override;
+    // OpenDialogService
     bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
+    // MediaControlsService
     std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost& host) override;
 
 private:

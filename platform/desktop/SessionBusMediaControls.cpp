@@ -1,4 +1,4 @@
-#include "platform/backends/gtk/GtkMediaControls.h"
+#include "platform/desktop/SessionBusMediaControls.h"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backends/gtk/GtkUtf8.h"
+#include "platform/desktop/GlibUtf8.h"
 
 namespace corvane {
 
@@ -115,7 +115,7 @@ GVariant* NoStrings() { return g_variant_new_strv(nullptr, 0); }
 
 } // namespace
 
-std::string GtkMediaControls::SessionBusAddress()
+std::string SessionBusMediaControls::SessionBusAddress()
 {
     // GLib's own lookup would start a bus of its own for the X display when it finds none.
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
@@ -132,7 +132,7 @@ std::string GtkMediaControls::SessionBusAddress()
     return {};
 }
 
-GtkMediaControls::GtkMediaControls(MediaControlsHost& host)
+SessionBusMediaControls::SessionBusMediaControls(MediaControlsHost& host)
     : host_(host)
 {
     const std::string address = SessionBusAddress();
@@ -142,10 +142,10 @@ GtkMediaControls::GtkMediaControls(MediaControlsHost& host)
     g_dbus_connection_new_for_address(address.c_str(),
         static_cast<GDBusConnectionFlags>(
             G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, cancellable_, &GtkMediaControls::Connected, this);
+        nullptr, cancellable_, &SessionBusMediaControls::Connected, this);
 }
 
-GtkMediaControls::~GtkMediaControls()
+SessionBusMediaControls::~SessionBusMediaControls()
 {
     if (cancellable_) {
         g_cancellable_cancel(cancellable_);
@@ -154,7 +154,7 @@ GtkMediaControls::~GtkMediaControls()
     Unregister();
 }
 
-void GtkMediaControls::Connected(GObject*, GAsyncResult* result, void* self)
+void SessionBusMediaControls::Connected(GObject*, GAsyncResult* result, void* self)
 {
     GError* error = nullptr;
     GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
@@ -163,14 +163,14 @@ void GtkMediaControls::Connected(GObject*, GAsyncResult* result, void* self)
         g_error_free(error);
         return;
     }
-    static_cast<GtkMediaControls*>(self)->Register(connection);
+    static_cast<SessionBusMediaControls*>(self)->Register(connection);
 }
 
-void GtkMediaControls::Register(GDBusConnection* connection)
+void SessionBusMediaControls::Register(GDBusConnection* connection)
 {
     connection_ = connection;
     static const GDBusInterfaceVTable vtable
-        = { &GtkMediaControls::MethodCall, &GtkMediaControls::GetProperty, nullptr, { nullptr } };
+        = { &SessionBusMediaControls::MethodCall, &SessionBusMediaControls::GetProperty, nullptr, { nullptr } };
     GDBusNodeInfo* info = Introspection();
     rootObject_ = g_dbus_connection_register_object(
         connection_, kPath, g_dbus_node_info_lookup_interface(info, kRootInterface), &vtable, this, nullptr, nullptr);
@@ -178,13 +178,13 @@ void GtkMediaControls::Register(GDBusConnection* connection)
         connection_, kPath, g_dbus_node_info_lookup_interface(info, kPlayerInterface), &vtable, this, nullptr, nullptr);
     // What a client reads from now on is the state to tell changes against.
     published_ = host_.MediaState();
-    nameOwner_ = g_bus_own_name_on_connection(
-        connection_, kName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr, &GtkMediaControls::NameLost, this, nullptr);
+    nameOwner_ = g_bus_own_name_on_connection(connection_, kName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr,
+        &SessionBusMediaControls::NameLost, this, nullptr);
 }
 
-void GtkMediaControls::NameLost(GDBusConnection* connection, const char*, void* self)
+void SessionBusMediaControls::NameLost(GDBusConnection* connection, const char*, void* self)
 {
-    auto& controls = *static_cast<GtkMediaControls*>(self);
+    auto& controls = *static_cast<SessionBusMediaControls*>(self);
     // Another player holds the name: this one goes by its process id. Losing that one too (or
     // the bus) leaves the objects without a name.
     if (controls.instanceName_ || !connection || g_dbus_connection_is_closed(connection))
@@ -193,10 +193,10 @@ void GtkMediaControls::NameLost(GDBusConnection* connection, const char*, void* 
     g_bus_unown_name(controls.nameOwner_);
     const std::string name = std::string(kName) + ".instance" + std::to_string(getpid());
     controls.nameOwner_ = g_bus_own_name_on_connection(controls.connection_, name.c_str(),
-        G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr, &GtkMediaControls::NameLost, self, nullptr);
+        G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr, &SessionBusMediaControls::NameLost, self, nullptr);
 }
 
-void GtkMediaControls::Unregister()
+void SessionBusMediaControls::Unregister()
 {
     if (!connection_)
         return;
@@ -213,7 +213,7 @@ void GtkMediaControls::Unregister()
     nameOwner_ = rootObject_ = playerObject_ = 0;
 }
 
-void GtkMediaControls::Changed()
+void SessionBusMediaControls::Changed()
 {
     const MediaControlsState state = host_.MediaState();
     if (connection_ && playerObject_) {
@@ -246,10 +246,10 @@ void GtkMediaControls::Changed()
     published_ = state;
 }
 
-void GtkMediaControls::MethodCall(GDBusConnection*, const char*, const char*, const char* interface, const char* method,
-    GVariant*, GDBusMethodInvocation* invocation, void* self)
+void SessionBusMediaControls::MethodCall(GDBusConnection*, const char*, const char*, const char* interface,
+    const char* method, GVariant*, GDBusMethodInvocation* invocation, void* self)
 {
-    auto& controls = *static_cast<GtkMediaControls*>(self);
+    auto& controls = *static_cast<SessionBusMediaControls*>(self);
     // Raise, Quit, Next, Previous, Seek, SetPosition and OpenUri do nothing: the player has one
     // sound, no list, and leaves its window to the user.
     if (std::strcmp(interface, kPlayerInterface) == 0) {
@@ -270,11 +270,11 @@ void GtkMediaControls::MethodCall(GDBusConnection*, const char*, const char*, co
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
-GVariant* GtkMediaControls::GetProperty(
+GVariant* SessionBusMediaControls::GetProperty(
     GDBusConnection*, const char*, const char*, const char* interface, const char* property, GError** error, void* self)
 {
     try {
-        if (GVariant* value = static_cast<GtkMediaControls*>(self)->Property(interface, property))
+        if (GVariant* value = static_cast<SessionBusMediaControls*>(self)->Property(interface, property))
             return value;
     } catch (...) {
         // Nothing may be thrown through GLib; the caller is told the property cannot be read.
@@ -283,7 +283,7 @@ GVariant* GtkMediaControls::GetProperty(
     return nullptr;
 }
 
-GVariant* GtkMediaControls::Property(const char* interface, const char* property) const
+GVariant* SessionBusMediaControls::Property(const char* interface, const char* property) const
 {
     const std::string_view name = property;
     if (std::strcmp(interface, kRootInterface) == 0) {

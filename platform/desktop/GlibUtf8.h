@@ -7,7 +7,7 @@
 
 namespace corvane {
 
-// `text` as valid UTF-8, which every GTK text must be: a file name on Linux is any bytes, and
+// `text` as valid UTF-8, which every GLib and GTK text must be: a file name on Linux is any bytes, and
 // a title or message that quotes one keeps its readable part, with U+FFFD for each bad byte.
 inline std::string ValidUtf8(std::string_view text)
 {

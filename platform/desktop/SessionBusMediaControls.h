@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/forms/Backend.h"
+#include "platform/controls/MediaControlsService.h"
 
 typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;
@@ -17,20 +17,21 @@ namespace corvane {
 // The media control's entry in the desktop's media controls: a player on the session bus, as
 // media keys daemons and panel applets expect one (the bus name org.mpris.MediaPlayer2.corvane,
 // or org.mpris.MediaPlayer2.corvane.instance<pid> when another player holds it, and the object
-// /org/mpris/MediaPlayer2). Calls from the bus arrive through the default main context, which
-// the program's loop runs, so on the GUI thread.
+// /org/mpris/MediaPlayer2). It needs no toolkit, only GLib's D-Bus client: calls from the bus
+// arrive through GLib's default main context, so any backend whose event wait runs that context
+// on the GUI thread (GTK's does) can publish the media control with it.
 //
 // The bus is the one DBUS_SESSION_BUS_ADDRESS names, or else the user's bus in
 // XDG_RUNTIME_DIR. Without either nothing is published, and no bus is started for the
 // purpose; a bus that cannot be reached is not reported either: the player works as before.
-class GtkMediaControls : public MediaControls {
+class SessionBusMediaControls : public MediaControls {
 public:
-    explicit GtkMediaControls(MediaControlsHost& host);
+    explicit SessionBusMediaControls(MediaControlsHost& host);
     // Gives up the name and the object.
-    ~GtkMediaControls() override;
+    ~SessionBusMediaControls() override;
 
-    GtkMediaControls(const GtkMediaControls&) = delete;
-    GtkMediaControls& operator=(const GtkMediaControls&) = delete;
+    SessionBusMediaControls(const SessionBusMediaControls&) = delete;
+    SessionBusMediaControls& operator=(const SessionBusMediaControls&) = delete;
 
     // The session bus's address by the rule above; empty when there is none.
     static std::string SessionBusAddress();
