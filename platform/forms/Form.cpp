@@ -179,8 +179,9 @@ void TForm::ScaleToDensity(int screenPpi)
 const TBitmap& TForm::PaintClient(const TRect& dirty)
 {
     const TPoint size = ClientSize();
-    if (!bitmap_ || bitmap_->Width() != size.x || bitmap_->Height() != size.y)
-        bitmap_ = std::make_unique<TBitmap>(size.x, size.y);
+    const int scale = native_ ? native_->Scale() : 1;
+    if (!bitmap_ || bitmap_->Width() != size.x || bitmap_->Height() != size.y || bitmap_->Scale() != scale)
+        bitmap_ = std::make_unique<TBitmap>(size.x, size.y, scale);
     TCanvas canvas(*bitmap_);
     const TRect area = dirty.Intersect({0, 0, size.x, size.y});
     canvas.Save(0, 0, area);

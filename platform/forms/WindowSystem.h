@@ -24,7 +24,8 @@ class WindowHost {
 public:
     virtual ~WindowHost() = default;
     virtual WindowHandle Handle() const = 0;
-    // The form's painted client area, brought up to date for `dirty` (client coordinates).
+    // The form's painted client area, brought up to date for `dirty` (client coordinates), at
+    // the window's device scale.
     virtual const TBitmap& PaintClient(const TRect& dirty) = 0;
     // The client area changed size (the user resized or maximised the window).
     virtual void ClientResized(int width, int height) = 0;
@@ -48,6 +49,9 @@ public:
     virtual void Activate() = 0;
     virtual bool IsActive() const = 0;
     virtual TPoint ClientSize() const = 0;
+    // Device pixels per logical pixel on the screen the window is on (2 on a HiDPI screen).
+    // Places and sizes are logical; the window asks its host for a new paint when it changes.
+    virtual int Scale() const { return 1; }
 };
 
 // Windows and the event wait: the service the forms and the application object's loop use.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -156,17 +157,21 @@ void TCanvas::Save(int dx, int dy, const TRect& clip)
 
 void TCanvas::Restore() { cairo_restore(context_); }
 
-TBitmap::TBitmap(int width, int height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width > 0 ? width : 1, height > 0 ? height : 1))
+TBitmap::TBitmap(int width, int height, int scale)
+    : width_(width)
+    , height_(height)
+    , scale_(std::max(scale, 1))
+    , surface_(
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1) * scale_, std::max(height, 1) * scale_))
 {
+    cairo_surface_set_device_scale(surface_, scale_, scale_);
 }
 
 TBitmap::~TBitmap() { cairo_surface_destroy(surface_); }
 
-TColor TBitmap::Pixel(int x, int y) const
+TColor TBitmap::DevicePixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (x < 0 || y < 0 || x >= width_ * scale_ || y >= height_ * scale_)
         return clBlack;
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);

@@ -65,25 +65,33 @@ private:
 };
 
 // An offscreen image the size of a window's client area: what a form paints into and what a
-// backend shows. Pixel reads are for tests and screenshots.
+// backend shows. Its size is in logical pixels, and it holds `scale` device pixels per logical
+// pixel each way: a canvas on it draws in logical pixels, each landing on a scale x scale block
+// of device pixels, while text and slanted edges are rasterised at the device resolution. A
+// scale below 1 counts as 1. Pixel reads are for tests and screenshots.
 class TBitmap {
 public:
-    TBitmap(int width, int height);
+    TBitmap(int width, int height, int scale = 1);
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
     ~TBitmap();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // The colour at (x, y); black outside the image.
-    TColor Pixel(int x, int y) const;
-    // Writes the image as a PNG file; false when it cannot.
+    int Scale() const { return scale_; }
+    // The colour of the logical pixel (x, y): the top-left device pixel of its block; black
+    // outside the image.
+    TColor Pixel(int x, int y) const { return DevicePixel(x * scale_, y * scale_); }
+    // The colour of the device pixel (x, y); black outside the image.
+    TColor DevicePixel(int x, int y) const;
+    // Writes the image, at its device resolution, as a PNG file; false when it cannot.
     bool SavePng(const char* path) const;
     cairo_surface_t* Surface() const { return surface_; }
 
 private:
     int width_;
     int height_;
+    int scale_;
     cairo_surface_t* surface_;
 };
 

@@ -1,6 +1,9 @@
 // The window at rest, as built from its stored layout.
 #include <cairo.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/graphics/Picture.h"
 #include "tests/app/PlayerFixture.h"
 
@@ -98,6 +101,97 @@ TEST_F(WindowAtRest, PaintsAnEmptyGaugeReadingZeroAndAFolderGlyph)
         for (int x = 130; x < 160; ++x)
             ink += image.Pixel(x, y) != clBtnFace && RedOf(image.Pixel(x, y)) < 128;
     EXPECT_GT(ink, 15);
+}
+
+// At a device scale of 2 the window keeps its layout in logical pixels: every pixel that the
+// drawing puts on whole-pixel edges (frames, faces, bars, the focus rectangle, the pictures)
+// becomes a 2 x 2 block of the colour it had at scale 1, so edges stay sharp instead of being
+// stretched with a blur; text and glyphs are drawn at the finer resolution.
+TEST_F(WindowAtRest, PaintsAtDeviceScaleTwoAsTwoByTwoBlocksOfScaleOne)
+{
+    form->Gauge1->SetProgress(37);
+    const TBitmap& first = window->Render();
+    ASSERT_EQ(first.Scale(), 1);
+    const int width = first.Width(), height = first.Height();
+    std::vector<TColor> once(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            once[y * width + x] = first.Pixel(x, y);
+
+    // Where text and the slanted glyphs are (their edges differ at a finer resolution, as they
+    // should): the gauge's centred percentage, the folder glyph, the transport glyphs.
+    std::vector<TRect> text;
+    {
+        TBitmap scratch(1, 1);
+        TCanvas canvas(scratch);
+        const TPoint extent = canvas.TextExtent("37%", form->Gauge1->Font());
+        const TRect gauge = form->Gauge1->BoundsRect();
+        const int x = gauge.left + (gauge.Width() - extent.x) / 2, y = gauge.top + (gauge.Height() - extent.y) / 2;
+        text.push_back(TRect::FromSize(x, y, extent.x, extent.y).Inflated(2, 2));
+    }
+    text.push_back(form->SpeedButton1->BoundsRect().Inflated(-2, -2));
+    for (const TMPBtnType button : { TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop })
+        text.push_back(form->MediaPlayer1->ButtonRect(button)
+                           .Offset(form->MediaPlayer1->Left(), form->MediaPlayer1->Top())
+                           .Inflated(-4, -4));
+    auto inText = [&](int x, int y) {
+        return std::any_of(text.begin(), text.end(), [&](const TRect& r) { return r.Contains({ x, y }); });
+    };
+
+    window->TakeInvalidations();
+    window->SetScale(2);
+    EXPECT_EQ(window->TakeInvalidations(), std::vector<TRect> { TRect::FromSize(0, 0, width, height) })
+        << "a new scale repaints the whole client area";
+    const TBitmap& twice = window->Render();
+    ASSERT_EQ(twice.Scale(), 2);
+    ASSERT_EQ(twice.Width(), width);
+    ASSERT_EQ(twice.Height(), height);
+    int compared = 0, mismatched = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (inText(x, y))
+                continue;
+            ++compared;
+            const TColor expected = once[y * width + x];
+            for (const auto& [dx, dy] : { std::pair { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } })
+                if (twice.DevicePixel(2 * x + dx, 2 * y + dy) != expected && mismatched++ < 10)
+                    ADD_FAILURE() << "logical pixel " << x << "," << y << " device +" << dx << "," << dy << ": "
+                                  << std::hex << twice.DevicePixel(2 * x + dx, 2 * y + dy) << " instead of "
+                                  << expected;
+        }
+    EXPECT_EQ(mismatched, 0);
+    EXPECT_GT(compared, width * height * 8 / 10);
+
+    // The folder glyph and the percentage are drawn at the device resolution, not as 1x pixels
+    // stretched: some 2 x 2 blocks in them hold two colours.
+    for (const TRect& r : { text[0], text[1] }) {
+        int split = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const TColor c = twice.DevicePixel(2 * x, 2 * y);
+                split += twice.DevicePixel(2 * x + 1, 2 * y) != c || twice.DevicePixel(2 * x, 2 * y + 1) != c
+                    || twice.DevicePixel(2 * x + 1, 2 * y + 1) != c;
+            }
+        EXPECT_GT(split, 5) << r.left << "," << r.top;
+    }
+    // The percentage is inverted without anti-aliasing at any scale: black on white, green on
+    // fuchsia, nothing between.
+    for (int y = 2 * text[0].top; y < 2 * text[0].bottom; ++y)
+        for (int x = 2 * text[0].left; x < 2 * text[0].right; ++x) {
+            const TColor c = twice.DevicePixel(x, y);
+            ASSERT_TRUE(c == clBlack || c == clWhite || c == clFuchsia || c == 0x00FF00)
+                << x << "," << y << ": " << std::hex << c;
+        }
+
+    // Back at scale 1, the window paints exactly as it first did.
+    window->SetScale(1);
+    const TBitmap& again = window->Render();
+    ASSERT_EQ(again.Scale(), 1);
+    int changed = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            changed += again.Pixel(x, y) != once[y * width + x];
+    EXPECT_EQ(changed, 0);
 }
 
 struct Density {

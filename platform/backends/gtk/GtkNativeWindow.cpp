@@ -112,13 +112,44 @@ void GtkNativeWindow::SetBounds(int left, int top, int width, int height)
 
 void GtkNativeWindow::ApplyOuterSize()
 {
-    const int width = std::max(1, outer_.Width() - extents_.left - extents_.right);
-    const int height = std::max(1, outer_.Height() - extents_.top - extents_.bottom);
+    // The window manager's extents are device pixels and GTK's sizes logical ones: the client
+    // area is rounded down, so that the frame never comes out larger than asked.
+    const long long scale = Scale();
+    const auto logical
+        = [scale](int outer, int frame) { return static_cast<int>(std::max(1LL, (outer * scale - frame) / scale)); };
+    const int width = logical(outer_.Width(), extents_.left + extents_.right);
+    const int height = std::max(1, logical(outer_.Height(), extents_.top + extents_.bottom) - titleBar_);
     // With north-west gravity the window manager puts the frame's top-left corner here.
     gtk_window_move(GTK_WINDOW(window_), outer_.left, outer_.top);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
     if (!gtk_widget_get_realized(area_))
         clientSize_ = { width, height };
+}
+
+int GtkNativeWindow::Scale() const { return std::max(1, gtk_widget_get_scale_factor(window_)); }
+
+void GtkNativeWindow::ScaleChanged() { gtk_widget_queue_draw(area_); }
+
+int GtkNativeWindow::ClientTitleBarHeight() const
+{
+    // GTK keeps the title bar it draws as an internal child of the window, beside the drawing
+    // area; there is none where the window manager or the compositor draws the decorations.
+    struct Search {
+        GtkWidget* area;
+        int height = 0;
+    } search { area_ };
+    gtk_container_forall(
+        GTK_CONTAINER(window_),
+        [](GtkWidget* child, gpointer data) {
+            auto* found = static_cast<Search*>(data);
+            if (child == found->area || !gtk_widget_get_visible(child))
+                return;
+            int natural = 0;
+            gtk_widget_get_preferred_height(child, nullptr, &natural);
+            found->height = std::max(found->height, natural);
+        },
+        &search);
+    return search.height;
 }
 
 bool GtkNativeWindow::MaximizedNow() const
@@ -216,9 +247,16 @@ void GtkNativeWindow::Show(ShowCommand command)
         gtk_window_iconify(window);
         break;
     }
-    if (!shown)
+    if (!shown) {
+        // Realising the window makes the title bar GTK draws itself, if it draws one, whose
+        // height is then known before the window first maps at its size.
+        gtk_widget_realize(window_);
+        if (const int titleBar = ClientTitleBarHeight(); titleBar != titleBar_) {
+            titleBar_ = titleBar;
+            ApplyOuterSize();
+        }
         gtk_widget_show(window_);
-    else if (command != ShowCommand::MinimizedNoActivate)
+    } else if (command != ShowCommand::MinimizedNoActivate)
         gtk_window_present(window);
 }
 

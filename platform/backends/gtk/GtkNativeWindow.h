@@ -13,10 +13,19 @@ namespace corvane {
 // messages in client coordinates; the close box posts a close request and leaves the decision
 // to the form.
 //
-// The place and size the form asks for are the outer frame's. A window manager's frame is
-// known only once the window is managed, so until then the client area is sized from the last
-// frame seen in this process (none at first), and corrected as soon as the frame is known; a
-// window first shown maximised gets the asked-for frame when it is restored.
+// The place and size the form asks for are the outer frame's, in logical pixels (GTK's own
+// units, which are device pixels divided by the window's scale). Under X a window manager's
+// frame is known only once the window is managed, so until then the client area is sized from
+// the last frame seen in this process (none at first), and corrected as soon as the frame is
+// known; its extents come in device pixels and are converted. A window first shown maximised
+// gets the asked-for frame when it is restored. Where GTK draws the title bar itself (Wayland
+// compositors that leave decorations to the client) that title bar is the frame, and the
+// client area is the outer size less its height. Where a Wayland compositor draws the
+// decorations, their size is not told to clients: the client area then gets the whole outer
+// size. No Wayland client can place itself, so the place is the compositor's there.
+//
+// The client area is painted at the window's device scale, and painted again when that
+// changes (the window moved to a screen of another scale).
 class GtkNativeWindow : public NativeWindow {
 public:
     explicit GtkNativeWindow(WindowHost& host);
@@ -36,6 +45,7 @@ public:
     void Activate() override;
     bool IsActive() const override;
     TPoint ClientSize() const override { return clientSize_; }
+    int Scale() const override;
 
 private:
     struct Extents {
@@ -52,6 +62,10 @@ private:
     // The window was maximised, restored, minimised or made full-screen.
     void StateChanged();
     bool ReadFrameExtents(Extents& out) const;
+    // The height of the title bar GTK draws itself, in logical pixels; 0 when it draws none.
+    int ClientTitleBarHeight() const;
+    // The window moved to a screen of another device scale.
+    void ScaleChanged();
     bool MaximizedNow() const;
     // Sizes the client area so that the outer frame has the size last asked for.
     void ApplyOuterSize();
@@ -65,7 +79,8 @@ private:
     GtkWidget* window_ = nullptr;
     GtkWidget* area_ = nullptr;
     TRect outer_; // the outer frame last asked for, in screen pixels
-    Extents extents_; // the frame around the client area, as last known
+    Extents extents_; // the window manager's frame around the client area, as last known (device pixels)
+    int titleBar_ = 0; // the height of the title bar GTK draws itself (logical pixels)
     bool outerPending_ = false; // the client size awaits the real frame's correction
     bool frameKnown_ = false; // the window manager announced this window's (unmaximised) frame
     bool enabled_ = true;

@@ -81,6 +81,10 @@ struct GtkNativeWindow::Signals {
         static_cast<GtkNativeWindow*>(self)->StateChanged();
         return FALSE;
     }
+    static void ScaleFactor(GObject*, GParamSpec*, gpointer self)
+    {
+        static_cast<GtkNativeWindow*>(self)->ScaleChanged();
+    }
     static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
     {
         // Only the first showing of a window started minimised is kept from taking the focus.
@@ -103,6 +107,7 @@ void GtkNativeWindow::ConnectSignals()
     g_signal_connect(window_, "property-notify-event", G_CALLBACK(Signals::Property), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(Signals::WindowState), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(Signals::Map), this);
+    g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(Signals::ScaleFactor), this);
 }
 
 } // namespace corvane

@@ -174,6 +174,15 @@ const TBitmap& HeadlessWindow::Render()
 
 std::vector<TRect> HeadlessWindow::TakeInvalidations() { return std::exchange(invalidations, {}); }
 
+void HeadlessWindow::SetScale(int deviceScale)
+{
+    if (deviceScale == scale)
+        return;
+    scale = deviceScale;
+    const TPoint size = ClientSize();
+    invalidations.push_back({ 0, 0, size.x, size.y });
+}
+
 void HeadlessWindow::Press(int x, int y) { PostMessage(host_.Handle(), msg::MouseDown, 1, PackPoint(x, y)); }
 
 void HeadlessWindow::Move(int x, int y, bool leftHeld)

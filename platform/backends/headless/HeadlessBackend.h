@@ -109,10 +109,14 @@ public:
     bool enabled = true;
     bool active = false;
     std::vector<TRect> invalidations;  // every Invalidate since the last TakeInvalidations
+    int scale = 1; // the screen's device scale; see SetScale
 
     // Paints the whole client area and returns it.
     const TBitmap& Render();
     std::vector<TRect> TakeInvalidations();
+    // The window moves to a screen of another device scale: the whole client area is to be
+    // painted again, as a real window system asks.
+    void SetScale(int deviceScale);
 
     // Synthetic input in client coordinates, posted to the form's queue as the real window
     // system would; dispatch follows when the loop runs.
@@ -136,6 +140,7 @@ public:
     void Activate() override { active = true; }
     bool IsActive() const override { return active; }
     TPoint ClientSize() const override;
+    int Scale() const override { return scale; }
 
 private:
     HeadlessBackend& backend_;
