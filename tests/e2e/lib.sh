@@ -1,5 +1,6 @@
 # Sourced by every end-to-end script. It gives the script a private X display of its own
-# (Xvfb at the layout's density, 120 pixels per inch, with the matching Xft.dpi resource),
+# (Xvfb at the layout's density, 120 pixels per inch, with the matching Xft.dpi resource; a
+# script may set E2E_SCREEN and E2E_DPI before e2e_start for another screen size or density),
 # openbox as the window manager, and helpers that wait for, read and drive windows as a person
 # would. Each program runs under a dbus session of its own, so nothing GTK starts outlives it.
 # Every step has a time-out, and a trap ends everything the script started, then checks that
@@ -8,6 +9,8 @@
 set -euo pipefail
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}   # seconds any one step may take
+E2E_SCREEN=${E2E_SCREEN:-1280x1024x24}
+E2E_DPI=${E2E_DPI:-120}
 E2E_DIR=""
 E2E_PIDS=()                      # the display server and the window manager
 declare -A E2E_LAUNCHED=()       # name -> pid of a program's dbus-run-session (and session id)
@@ -97,7 +100,7 @@ e2e_start()
 
     # -noreset: a server that resets when its last client leaves (xdpyinfo, before openbox
     # connects) refuses connections meanwhile and forgets its resources.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp -noreset 3>"$E2E_DIR/display" \
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -dpi "$E2E_DPI" -nolisten tcp -noreset 3>"$E2E_DIR/display" \
         >"$E2E_DIR/xvfb.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
@@ -107,12 +110,18 @@ e2e_start()
     openbox --sm-disable >"$E2E_DIR/openbox.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "openbox to manage the screen" _e2e_wm_running
-    echo "Xft.dpi: 120" | timeout "$E2E_TIMEOUT" xrdb -nocpp -merge -
-    e2e_until "the Xft.dpi resource" _e2e_has_dpi
+    e2e_set_dpi "$E2E_DPI"
     e2e_log "display $DISPLAY with openbox"
 }
 
-_e2e_has_dpi() { _e2e_x xrdb -query | grep -q '^Xft.dpi:[[:space:]]*120$'; }
+# e2e_set_dpi DPI: sets the Xft.dpi resource, which programs started afterwards read.
+e2e_set_dpi()
+{
+    echo "Xft.dpi: $1" | timeout "$E2E_TIMEOUT" xrdb -nocpp -merge -
+    e2e_until "the Xft.dpi resource $1" _e2e_has_dpi "$1"
+}
+
+_e2e_has_dpi() { _e2e_x xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$1\$"; }
 _e2e_wm_running() { _e2e_x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The window on a HiDPI screen under X at a device scale of 2 (GDK_SCALE=2), with the two
+# settings such screens are run with: Xft.dpi 192 with GDK_DPI_SCALE=0.5 (the layout then at 96
+# pixels per inch), and Xft.dpi 96 alone. Both times: the outer frame at the stored place and
+# size in logical pixels, which is twice that in the screen's pixels (less the one device pixel
+# that half a logical pixel of frame rounds away), the whole window on the screen, and a
+# screenshot in which the gauge's frame is solid black, two device pixels wide, and its
+# percentage has sharp edges (black and white, nothing in between).
+#
+# Usage: hidpi.sh PLAYER
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+[ $# -eq 1 ] || e2e_fail "usage: hidpi.sh PLAYER"
+PLAYER=$(realpath "$1")
+readonly PLAYER
+readonly TITLE="Corvane Media Player"
+readonly SCREEN_W=2560 SCREEN_H=1600
+
+E2E_SCREEN=${SCREEN_W}x${SCREEN_H}x24 E2E_DPI=192
+e2e_start
+
+# gauge_is_crisp FILE: finds the gauge in the screenshot FILE (its frame is the only long black
+# line) and checks its frame and text; prints what it found, fails with the reason.
+gauge_is_crisp()
+{
+    convert "$1" -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+        awk '
+        { c[$1, $2] = $3 "," $4 "," $5; if ($1 > w) w = $1; if ($2 > h) h = $2 }
+        function black(x, y) { return c[x, y] == "0,0,0" }
+        function fail(why) { print "gauge: " why; bad = 1; exit 1 }
+        END {
+            if (bad) exit 1
+            # Rows holding a black run of 100 or more pixels: the gauge frame top and bottom.
+            for (y = 0; y <= h; y++) {
+                run = 0
+                for (x = 0; x <= w; x++) {
+                    run = black(x, y) ? run + 1 : 0
+                    if (run == 100) { rows[n++] = y; start[y] = x - 99 }
+                }
+            }
+            if (n != 4) fail(n + 0 " rows with a solid black line, expected 4 (two device pixels at the top and at the bottom)")
+            top = rows[0]; bottom = rows[3]; left = start[top]
+            if (rows[1] != top + 1 || rows[2] != bottom - 1) fail("frame rows " rows[0] " " rows[1] " " rows[2] " " rows[3])
+            for (right = left; black(right + 1, top); right++) { }
+            if (black(left - 1, top) || black(left, top - 1)) fail("the frame is wider than two device pixels")
+            for (y = top; y <= bottom; y++)
+                if (!black(left, y) || !black(left + 1, y) || !black(right, y) || !black(right - 1, y))
+                    fail("the side edges are not two black device pixels at row " y)
+            ink = 0
+            for (y = top + 2; y <= bottom - 2; y++)
+                for (x = left + 2; x <= right - 2; x++) {
+                    if (black(x, y)) ink++
+                    else if (c[x, y] != "255,255,255") fail("grey " c[x, y] " at " x "," y " inside the gauge")
+                }
+            if (ink < 40) fail("no percentage drawn inside the gauge")
+            printf "gauge %dx%d device pixels at %d,%d: frame two black pixels wide, text black on white (%d pixels)\n",
+                right - left + 1, bottom - top + 1, left, top, ink
+        }'
+}
+
+# check_player NAME: the player's window, with the settings it was started with.
+check_player()
+{
+    local window l r t b ew eh fx fy fw fh cx cy cw ch
+    window=$(e2e_wait_window "$TITLE")
+    e2e_until "the window manager's frame" _e2e_x xprop -id "$window" -notype _NET_FRAME_EXTENTS
+    read -r l r t b <<<"$(_e2e_x xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
+    # 406 x 125 logical pixels at 239,115; the client area is whole logical pixels, so a frame
+    # of an odd number of device pixels leaves the outer size one device pixel short.
+    ew=$((812 - (812 - l - r) % 2)) eh=$((250 - (250 - t - b) % 2))
+    frame_is() { [ "$(e2e_frame "$window")" = "$1" ]; }
+    e2e_until "the frame at 478,230 sized ${ew}x$eh (device pixels)" frame_is "478 230 $ew $eh"
+    read -r fx fy fw fh <<<"$(e2e_frame "$window")"
+    e2e_log "frame extents $l,$r,$t,$b; outer frame $fw x $fh at $fx,$fy"
+    [ $((fx + fw)) -le $SCREEN_W ] && [ $((fy + fh)) -le $SCREEN_H ] || e2e_fail "the window is not on the screen"
+    read -r cx cy cw ch <<<"$(e2e_client "$window")"
+    e2e_log "client area $cw x $ch device pixels"
+    sleep 0.5
+    e2e_screenshot "$E2E_DIR/$1.png" "$cx" "$cy" "$cw" "$ch"
+    gauge_is_crisp "$E2E_DIR/$1.png" >&2 || e2e_fail "the gauge is not crisp"
+    e2e_close_by_wm "$window"
+    e2e_wait_exit "$1"
+    e2e_expect "exit status" "$E2E_STATUS" 0
+}
+
+e2e_log "Xft.dpi 192, GDK_SCALE=2, GDK_DPI_SCALE=0.5"
+GDK_SCALE=2 GDK_DPI_SCALE=0.5 e2e_launch dpi192 "$PLAYER"
+check_player dpi192
+
+e2e_log "Xft.dpi 96, GDK_SCALE=2"
+e2e_set_dpi 96
+GDK_SCALE=2 e2e_launch dpi96 "$PLAYER"
+check_player dpi96
+echo "hidpi: all steps passed"
