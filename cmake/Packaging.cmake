@@ -14,8 +14,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Corvane Media Player plays one sound file at a time: press the folder button,
 pick a WAV or MIDI file, press Play; a gauge shows how far playback has gone.
 MIDI files are played through FluidSynth with the system's General MIDI
-SoundFont; sound goes out through SDL 2.")
-# The libraries the program and its media module link (GTK, libsndfile, FluidSynth, SDL 2, ...)
+SoundFont; sound goes out through the desktop's sound server.")
+# The libraries the program and its media module link (GTK, libsndfile, FluidSynth, libpulse, SDL 2, ...)
 # are found by dpkg-shlibdeps from the installed files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows, so dpkg-shlibdeps cannot find it: files the program opens by name

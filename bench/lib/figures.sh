@@ -13,7 +13,7 @@ fig_first_frame()
         value=$("${watch[@]}" "Bare GTK window" "$image" 8 8 20000 -- "$BUILD/bench/bench_bare_window" "$image" \
             2>>"$BENCH_DIR/first_frame.err") || value=""
         [ "$i" -gt 0 ] && [ -n "$value" ] && bare+=("$value")
-        value=$(env SDL_AUDIODRIVER=pulseaudio "${watch[@]}" "Corvane Media Player" "$image" 8 8 20000 -- \
+        value=$("${watch[@]}" "Corvane Media Player" "$image" 8 8 20000 -- \
             "$BUILD/app/corvane" 2>>"$BENCH_DIR/first_frame.err") || value=""
         [ "$i" -gt 0 ] && [ -n "$value" ] && ours+=("$value")
     done
@@ -35,7 +35,7 @@ csv_median()
 fig_inprocess()
 {
     local csv="$BENCH_DIR/open.csv" short long midi tick
-    SDL_AUDIODRIVER=pulseaudio timeout 600 "$BUILD/bench/bench_open" \
+    timeout 600 "$BUILD/bench/bench_open" \
         --wav-short "$WAV_SHORT" --wav-long "$WAV_LONG" --midi "$MIDI_LONG" --opens "$OPENS" \
         --benchmark_min_time="$MIN_TIME" --benchmark_format=csv >"$csv" 2>"$BENCH_DIR/bench_open.err" ||
         bench_log "bench_open failed (see its output below)"
@@ -78,7 +78,7 @@ fig_first_midi_open()
 {
     local i ours=() peer=() value start end
     for ((i = 0; i <= RUNS; i++)); do
-        value=$(SDL_AUDIODRIVER=pulseaudio timeout 60 "$BUILD/bench/bench_first_open" \
+        value=$(timeout 60 "$BUILD/bench/bench_first_open" \
             "$MIDI_SHORT" 2>>"$BENCH_DIR/first_open.err") || value=""
         [ "$i" -gt 0 ] && [ -n "$value" ] && ours+=("$value")
         start=$EPOCHREALTIME

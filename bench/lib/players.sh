@@ -57,11 +57,11 @@ peak_mb()
 
 OURS_PID="" OURS_WINDOW=""
 
-# ours_start NAME: starts the player (SDL to the private sink) and waits for its main window.
+# ours_start NAME: starts the player (its stream on the private sink) and waits for its main window.
 ours_start()
 {
     local name=$1
-    bench_spawn OURS_PID env SDL_AUDIODRIVER=pulseaudio "$BUILD/app/corvane" \
+    bench_spawn OURS_PID "$BUILD/app/corvane" \
         >"$BENCH_DIR/$name.out" 2>"$BENCH_DIR/$name.err" </dev/null
     bench_until "$BENCH_TIMEOUT" _window_exists "Corvane Media Player" || bench_die "the player's window did not appear"
     OURS_WINDOW=$(window_id "Corvane Media Player")

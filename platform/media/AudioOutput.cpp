@@ -1,9 +1,12 @@
 #include "platform/media/AudioOutput.h"
 
+#include <SDL2/SDL.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -11,11 +14,18 @@
 #include <string_view>
 
 #include "platform/media/MciErrors.h"
+#include "platform/media/PulseOutput.h"
 
 namespace corvane {
 
 namespace {
 
+// SDL's audio subsystem, the output where no sound server answers. It is started by the first
+// check or open that needs it and then kept, since starting it takes longer than everything else
+// an open does. It is started again, when no output is open, if SDL_AUDIODRIVER names another
+// driver than the one running (tests switch drivers between cases); a failed start is tried
+// again next time instead of being remembered.
+//
 // SDL's subsystem calls are not thread-safe; checks, opens and closes from different threads take
 // turns, and the count of open outputs below is kept under the same lock.
 std::mutex& SubsystemMutex()
@@ -25,6 +35,12 @@ std::mutex& SubsystemMutex()
 }
 
 int openOutputs = 0;
+
+std::int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // About 20 ms of sound per callback, as a power of two: short enough that Pause is heard at once,
 // long enough that a busy machine does not starve the device.
@@ -92,9 +108,14 @@ bool DiskFileWritable()
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-} // namespace
+// True when SDL_AUDIODRIVER names one of SDL's drivers: the output is then SDL's alone.
+bool SdlAsked()
+{
+    const char* wanted = std::getenv("SDL_AUDIODRIVER");
+    return wanted != nullptr && *wanted != '\0';
+}
 
-MCIERROR AudioOutput::Check()
+MCIERROR SdlCheck()
 {
     std::lock_guard lock(SubsystemMutex());
     if (!StartSubsystem())
@@ -109,80 +130,176 @@ MCIERROR AudioOutput::Check()
     return 0;
 }
 
-MCIERROR AudioOutput::Open(int rate, int channels, Render render, void* user)
+} // namespace
+
+// One SDL device, calling the source from SDL's audio thread in buffers of about 20 ms.
+struct AudioOutput::Sdl {
+    SDL_AudioDeviceID device = 0;
+    AudioOutput::Source* source = nullptr;
+    std::size_t frameBytes = 0;
+    bool ended = false; // owned by the callback
+    AudioOutput::Clock* clock = nullptr;
+
+    static void SDLCALL Callback(void* self, Uint8* stream, int length)
+    {
+        auto* sdl = static_cast<Sdl*>(self);
+        const std::size_t frames = static_cast<std::size_t>(length) / sdl->frameBytes;
+        float* out = reinterpret_cast<float*>(stream);
+        std::size_t got = 0;
+        if (!sdl->ended && SDL_GetAudioDeviceStatus(sdl->device) == SDL_AUDIO_STOPPED) {
+            // The server or the card went away; SDL keeps calling at the device's pace, but
+            // nothing is heard.
+            sdl->ended = true;
+            sdl->source->Ended(true);
+        } else if (!sdl->ended) {
+            got = std::min(frames, sdl->source->Fill(out, frames));
+            sdl->clock->AddFilled(got);
+            // SDL's buffers are short: what was filled is as good as heard.
+            sdl->clock->Set(sdl->clock->Filled(), false);
+        }
+        std::memset(stream + got * sdl->frameBytes, 0, static_cast<std::size_t>(length) - got * sdl->frameBytes);
+        if (!sdl->ended && got < frames) {
+            sdl->ended = true;
+            sdl->source->Ended(false);
+        }
+    }
+};
+
+std::size_t AudioOutput::UnplayedFramesAtMost(int rate)
+{
+    // The server's buffer and as much again for its sink's own latency; SDL's two buffers.
+    if (SdlAsked())
+        return 2 * BufferFramesFor(rate);
+    return static_cast<std::size_t>(2 * pulse::BufferUsec() * static_cast<std::uint64_t>(rate) / 1'000'000);
+}
+
+MCIERROR AudioOutput::Check()
+{
+    if (!SdlAsked() && pulse::Available())
+        return 0;
+    return SdlCheck();
+}
+
+MCIERROR AudioOutput::Open(int rate, int channels, const std::string& mediaName, Source* source)
 {
     Close();
+    clock_.Reset(static_cast<std::uint32_t>(rate));
+    if (!SdlAsked()) {
+        pulse_ = pulse::Open(rate, channels, mediaName, source, &clock_);
+        if (pulse_ != nullptr) {
+            open_.store(true);
+            return 0;
+        }
+    }
+
     std::lock_guard lock(SubsystemMutex());
     if (!StartSubsystem())
         return MCIERR_NO_OUTPUT_DEVICE;
-
-    render_ = render;
-    user_ = user;
-    channels_ = channels;
+    auto* sdl = new Sdl();
+    sdl->source = source;
+    sdl->clock = &clock_;
+    sdl->frameBytes = sizeof(float) * static_cast<std::size_t>(channels);
     SDL_AudioSpec wanted {};
     wanted.freq = rate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = static_cast<Uint8>(channels);
     wanted.samples = BufferFramesFor(rate);
-    wanted.callback = &AudioOutput::Callback;
-    wanted.userdata = this;
+    wanted.callback = &Sdl::Callback;
+    wanted.userdata = sdl;
     SDL_AudioSpec obtained {};
     // No allowed changes: the callback always sees the file's own rate and channel count, and SDL
     // converts behind it when the hardware wants something else. SDL opens the device paused.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) {
+    sdl->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (sdl->device == 0) {
+        delete sdl;
         StopSubsystemIfIdle();
         return MCIERR_NO_OUTPUT_DEVICE;
     }
-    bufferFrames_ = obtained.samples;
-    device_.store(device);
+    sdl_ = sdl;
     ++openOutputs;
+    open_.store(true);
     return 0;
 }
 
 void AudioOutput::Close()
 {
-    const SDL_AudioDeviceID device = device_.load();
-    if (device == 0)
+    if (!open_.load())
         return;
+    open_.store(false);
+    if (pulse_ != nullptr) {
+        pulse::Close(pulse_);
+        pulse_ = nullptr;
+        return;
+    }
     std::lock_guard lock(SubsystemMutex());
     // SDL_CloseAudioDevice joins the audio thread, so the callback is out when it returns. The
     // subsystem stays up for the next open.
-    SDL_CloseAudioDevice(device);
-    device_.store(0);
-    bufferFrames_ = 0;
+    SDL_CloseAudioDevice(sdl_->device);
+    delete sdl_;
+    sdl_ = nullptr;
     --openOutputs;
 }
 
 void AudioOutput::SetPaused(bool paused)
 {
-    if (const SDL_AudioDeviceID device = device_.load(); device != 0)
-        SDL_PauseAudioDevice(device, paused ? 1 : 0);
+    if (pulse_ != nullptr)
+        pulse::SetPaused(pulse_, paused);
+    else if (sdl_ != nullptr)
+        SDL_PauseAudioDevice(sdl_->device, paused ? 1 : 0);
 }
 
 void AudioOutput::Lock()
 {
-    if (const SDL_AudioDeviceID device = device_.load(); device != 0)
-        SDL_LockAudioDevice(device);
+    if (pulse_ != nullptr)
+        pulse::Lock();
+    else if (sdl_ != nullptr)
+        SDL_LockAudioDevice(sdl_->device);
 }
 
 void AudioOutput::Unlock()
 {
-    if (const SDL_AudioDeviceID device = device_.load(); device != 0)
-        SDL_UnlockAudioDevice(device);
+    if (pulse_ != nullptr)
+        pulse::Unlock();
+    else if (sdl_ != nullptr)
+        SDL_UnlockAudioDevice(sdl_->device);
 }
 
-bool AudioOutput::Alive() const
+std::uint64_t AudioOutput::Played() const { return clock_.Played(); }
+
+void AudioOutput::Clock::Reset(std::uint32_t rate)
 {
-    const SDL_AudioDeviceID device = device_.load();
-    return device != 0 && SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED;
+    std::lock_guard lock(mutex_);
+    rate_ = rate;
+    played_ = 0;
+    atNs_ = 0;
+    moving_ = false;
+    filled_.store(0);
+    reported_.store(0);
 }
 
-void SDLCALL AudioOutput::Callback(void* self, Uint8* stream, int length)
+void AudioOutput::Clock::Set(std::uint64_t played, bool moving)
 {
-    auto* output = static_cast<AudioOutput*>(self);
-    const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(output->channels_);
-    output->render_(output->user_, reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / frameBytes);
+    const std::int64_t now = NowNs();
+    std::lock_guard lock(mutex_);
+    played_ = played;
+    atNs_ = now;
+    moving_ = moving;
+}
+
+std::uint64_t AudioOutput::Clock::Played() const
+{
+    std::uint64_t frames;
+    {
+        std::lock_guard lock(mutex_);
+        frames = played_;
+        if (moving_)
+            frames += static_cast<std::uint64_t>(std::max<std::int64_t>(0, NowNs() - atNs_)) * rate_ / 1'000'000'000;
+    }
+    frames = std::min(frames, filled_.load());
+    // Never back: a fresh report may put the server's clock a little behind the reckoning.
+    std::uint64_t last = reported_.load();
+    while (frames > last && !reported_.compare_exchange_weak(last, frames)) { }
+    return std::max(frames, last);
 }
 
 } // namespace corvane

@@ -1,19 +1,23 @@
 #pragma once
 
-// One SDL audio device playing 32-bit float samples through a callback, open only while a sound
-// plays.
+// One output stream playing 32-bit float samples that it asks a Source for, open only while a
+// sound plays or is paused.
 //
-// SDL's audio subsystem is started by the first check or open that needs it and then kept, since
-// starting it (connecting to the sound server) takes longer than everything else an open does. It
-// is started again, when no output is open, if SDL_AUDIODRIVER names another driver than the one
-// running (tests switch drivers between cases); a failed start is tried again next time instead of
-// being remembered. Devices are opened at Play and closed at Pause or Stop, so a paused or stopped
-// player has no audio thread and hands the sound server nothing.
-
-#include <SDL2/SDL.h>
+// The stream goes to the desktop's sound server through libpulse's asynchronous API (PulseAudio,
+// or PipeWire's pulse server) with a large buffer: the server asks for a quarter of a second at a
+// time, so the process wakes four times a second while playing. The position is the server's
+// count of frames played out, its latency accounted for. Where no server answers, the output is
+// SDL 2's audio subsystem with short buffers (ALSA on a bare system); naming one of SDL's drivers
+// in SDL_AUDIODRIVER picks that path outright (disk and dummy for tests, alsa to bypass a server).
+//
+// Every call but the Source's is made by the device that owns the output, with its command lock
+// held; Played and IsOpen may be read from any thread.
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
 
 #include "platform/media/Mci.h"
 
@@ -21,52 +25,93 @@ namespace corvane {
 
 class AudioOutput {
 public:
-    // Called on SDL's audio thread for `frames` interleaved frames of `channels` floats.
-    using Render = void (*)(void* user, float* out, std::size_t frames);
+    // What the stream plays. Both calls come on the output's own thread, never at the same time
+    // and never while the owner holds Lock.
+    class Source {
+    public:
+        // Writes up to `frames` interleaved frames and returns how many it wrote. Fewer than asked
+        // means that nothing follows (the end of the sound, or a failure): the output plays out
+        // what it has and then calls Ended, and asks for nothing more.
+        virtual std::size_t Fill(float* out, std::size_t frames) noexcept = 0;
+        // The last frame filled has been played (`lost` false), or the output went away under the
+        // play (`lost` true: the server quit, the card was unplugged). Called at most once for each
+        // Open; Played no longer moves afterwards.
+        virtual void Ended(bool lost) noexcept = 0;
+
+    protected:
+        ~Source() = default;
+    };
 
     AudioOutput() = default;
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
     ~AudioOutput() { Close(); }
 
+    // The most frames at `rate` that an open output may have been given and not yet played: what
+    // its owner keeps to give again after a close.
+    static std::size_t UnplayedFramesAtMost(int rate);
+
     // Tells whether an output can be had, without opening one: 0, or MCIERR_NO_OUTPUT_DEVICE when
-    // the subsystem cannot start, when the driver lists its devices and has none, or when SDL's disk
-    // driver could not write its file. A device may still fail to open later (a server that quits).
+    // neither the sound server nor SDL's fallback offers one. A stream may still fail to open
+    // later (a server that quits).
     static MCIERROR Check();
 
-    // Opens the default output at exactly `rate` and `channels` (SDL converts to what the hardware
-    // takes), paused: the callback does not run before SetPaused(false), so whatever it reads can be
-    // set up in between. Returns 0, or MCIERR_NO_OUTPUT_DEVICE when no driver or device can be had.
-    // Opening an output that is already open closes the old one first.
-    MCIERROR Open(int rate, int channels, Render render, void* user);
-    // Stops the callback for good, waiting until it has returned (SDL also lets the last buffers
-    // drain, two buffers' time). Does nothing when not open. Never call it from the callback.
+    // Opens a stream at exactly `rate` and `channels` (the server converts to what its sink takes),
+    // held: Played stays at 0 until SetPaused(false). `mediaName` is what the desktop's mixer shows
+    // beside the application's name. The source may be asked for sound at once. Returns 0, or
+    // MCIERR_NO_OUTPUT_DEVICE when no stream can be had. Opening an open output closes it first.
+    MCIERROR Open(int rate, int channels, const std::string& mediaName, Source* source);
+    // Ends the stream at once, dropping what is buffered; Fill and Ended are not running when it
+    // returns and are not called again. Does nothing when not open.
     void Close();
 
-    // Starts or holds the callback. On return from SetPaused(true) the callback is not running and
-    // will not run again until SetPaused(false). Does nothing when not open.
+    // Holds or releases the sound. Holding stops it at once; what is buffered stays and is heard
+    // when released. A stream of the server is held when this returns, and Played is where the
+    // sink stopped; Fill and Ended may run meanwhile, so never call it with the output locked,
+    // but for releasing. Does nothing when not open.
     void SetPaused(bool paused);
-    // Keeps the callback out while held, without the gap in the sound that pausing would make:
-    // for changing what a running callback reads. Hold briefly. Does nothing when not open.
+    // Keeps Fill and Ended out while held. Hold briefly. Does nothing when not open.
     void Lock();
     void Unlock();
-    // True when the device is open and the driver still has it (false after a server went away,
-    // and when not open). Safe from the audio callback: it reads SDL's flags without a lock.
-    bool Alive() const;
     // True from a successful Open to the next Close; safe from any thread.
-    bool IsOpen() const { return device_.load() != 0; }
-    // The frames per callback SDL settled on; 0 when not open.
-    int BufferFrames() const { return bufferFrames_; }
+    bool IsOpen() const { return open_.load(); }
+    // True when a held stream keeps its buffered sound for the release (the server's streams);
+    // false when holding also drops it (SDL's devices), where the owner closes the output instead.
+    bool HoldsWhilePaused() const { return pulse_ != nullptr; }
+    // Frames of this stream played out so far: from the server's timing while playing, never
+    // more than were filled and never going back. Safe from any thread; 0 when not open.
+    std::uint64_t Played() const;
+
+    struct Pulse;
+    struct Sdl;
+
+    // What the output's thread tells readers on other threads of the stream's progress: the frames
+    // filled, and the frames played at a moment of the steady clock and whether they were moving
+    // then, from which a reader reckons the frames played now. It belongs to the AudioOutput, not
+    // to a stream, so that a reader never touches a stream that is being closed.
+    class Clock {
+    public:
+        void Reset(std::uint32_t rate);
+        void AddFilled(std::uint64_t frames) { filled_.fetch_add(frames); }
+        std::uint64_t Filled() const { return filled_.load(); }
+        void Set(std::uint64_t played, bool moving);
+        std::uint64_t Played() const;
+
+    private:
+        mutable std::mutex mutex_;
+        std::uint32_t rate_ = 0;
+        std::uint64_t played_ = 0;
+        std::int64_t atNs_ = 0;
+        bool moving_ = false;
+        std::atomic<std::uint64_t> filled_ { 0 };
+        mutable std::atomic<std::uint64_t> reported_ { 0 };
+    };
 
 private:
-    static void SDLCALL Callback(void* self, Uint8* stream, int length);
-
-    // Atomic because status queries may read it from another thread while a close clears it.
-    std::atomic<SDL_AudioDeviceID> device_ { 0 };
-    Render render_ = nullptr;
-    void* user_ = nullptr;
-    int channels_ = 0;
-    int bufferFrames_ = 0;
+    Clock clock_;
+    Pulse* pulse_ = nullptr;
+    Sdl* sdl_ = nullptr;
+    std::atomic<bool> open_ { false };
 };
 
 } // namespace corvane

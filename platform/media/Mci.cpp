@@ -71,6 +71,7 @@ MCIERROR Open(std::uint32_t flags, MciOpenParams* params)
                                   : SequencerDevice::Create(probe.TakeDescriptor(), probe.Size(), device);
     if (error != 0)
         return error;
+    device->SetMediaName(params->elementName);
     params->deviceId = DeviceTable::Instance().Add(std::move(device));
     Notify(flags, params->callback, params->deviceId);
     return 0;

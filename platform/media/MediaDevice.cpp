@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/media/MciErrors.h"
 #include "platform/system/MessageQueue.h"
 
 namespace corvane {
@@ -11,6 +12,12 @@ MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int cha
     , rate_(rate)
     , channels_(channels)
 {
+}
+
+void MediaDevice::SetMediaName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    mediaName_ = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 MCIERROR MediaDevice::Play(bool notify, WindowHandle callback) { return Start(notify, callback); }
@@ -27,20 +34,25 @@ MCIERROR MediaDevice::Resume(bool notify, WindowHandle callback)
 
 MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
 {
-    if (state_.load() == kPlaying) {
+    const std::uint32_t state = state_.load();
+    if (state == kPlaying || (state == kPaused && streaming_.load())) {
         // The output is held, so a play that is running cannot end between taking the old notice
-        // and leaving the new one: exactly one of the two is delivered for each play.
+        // and leaving the new one: exactly one of the two is delivered for each play. A held
+        // stream plays on from its buffer.
         output_.Lock();
-        if (state_.load() == kPlaying) {
+        if (state_.load() == state && streaming_.load()) {
             const WindowHandle superseded = notify ? pending_.exchange(callback) : kNoWindow;
+            state_.store(kPlaying);
+            state_.notify_all();
+            output_.SetPaused(false);
             output_.Unlock();
             Post(superseded, MCI_NOTIFY_SUPERSEDED);
             return 0;
         }
-        output_.Unlock(); // it reached its end meanwhile: start afresh below
+        output_.Unlock(); // it reached its end or lost its output meanwhile: start afresh below
     }
-    // Not playing, so the callback renders nothing; an output that a finished play left open is
-    // closed first, which also makes sure the callback is out before the source is touched.
+    // Not playing, so nothing is filled; an output that a finished play left open is closed
+    // first, which also makes sure the output's thread is out before the source is touched.
     output_.Close();
     if (played_.load() >= lengthFrames_) {
         // Nothing left to play: the play is complete as soon as it is asked for.
@@ -49,15 +61,32 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
             Post(callback, MCI_NOTIFY_SUCCESSFUL);
         return 0;
     }
-    // The device opens paused, so the state and the notice below are in place before the first
-    // callback; when it cannot open, the device stays as it was (paused or stopped).
-    if (const MCIERROR error = output_.Open(static_cast<int>(rate_), channels_, &MediaDevice::RenderThunk, this);
-        error != 0)
+    historyFrames_ = AudioOutput::UnplayedFramesAtMost(static_cast<int>(rate_));
+    history_.assign(historyFrames_ * static_cast<std::size_t>(channels_), 0.0f);
+    given_ = 0;
+    sourceFailed_ = false;
+    streamOver_.store(false);
+    // The output opens held, so the state and the notice below are in place before anything is
+    // heard; when it cannot open, the device stays as it was (paused or stopped).
+    if (const MCIERROR error = output_.Open(static_cast<int>(rate_), channels_, mediaName_, this); error != 0) {
+        history_ = {};
         return error;
-    lost_.store(false);
+    }
+    output_.Lock();
+    if (streamOver_.load()) {
+        // The server dropped the stream before it could play: as good as no output.
+        output_.Unlock();
+        output_.Close();
+        return MCIERR_NO_OUTPUT_DEVICE;
+    }
+    {
+        std::lock_guard lock(positionMutex_);
+        streaming_.store(true);
+    }
     const WindowHandle superseded = notify ? pending_.exchange(callback) : kNoWindow;
     state_.store(kPlaying);
     output_.SetPaused(false);
+    output_.Unlock();
     Post(superseded, MCI_NOTIFY_SUPERSEDED);
     return 0;
 }
@@ -70,8 +99,24 @@ void MediaDevice::WaitWhilePlaying() const
 
 MCIERROR MediaDevice::Pause()
 {
-    if (state_.load() == kPlaying)
+    if (state_.load() != kPlaying)
+        return 0;
+    if (!output_.HoldsWhilePaused()) {
         Halt(kPaused);
+        return 0;
+    }
+    // Held first, without the lock: the play may reach its end meanwhile, and then there is
+    // nothing to pause.
+    output_.SetPaused(true);
+    output_.Lock();
+    const bool holding = state_.load() == kPlaying && streaming_.load();
+    if (holding)
+        state_.store(kPaused);
+    const WindowHandle aborted = holding ? pending_.exchange(kNoWindow) : kNoWindow;
+    state_.notify_all();
+    output_.Unlock();
+    if (aborted != kNoWindow)
+        Post(aborted, MCI_NOTIFY_ABORTED);
     return 0;
 }
 
@@ -86,6 +131,8 @@ MCIERROR MediaDevice::SeekToStart()
     Halt(kStopped);
     if (const MCIERROR error = Rewind(); error != 0)
         return error;
+    DropCarry();
+    source_ = 0;
     played_.store(0);
     return 0;
 }
@@ -94,6 +141,8 @@ MCIERROR MediaDevice::SeekToEnd()
 {
     Halt(kStopped);
     MovedToEnd();
+    DropCarry();
+    source_ = lengthFrames_;
     played_.store(lengthFrames_);
     return 0;
 }
@@ -103,19 +152,25 @@ void MediaDevice::Close()
     if (closed_.load())
         return;
     closed_.store(true);
-    output_.Close();
+    Halt(kStopped);
     Released();
-    state_.store(kStopped);
-    const WindowHandle aborted = pending_.exchange(kNoWindow);
-    state_.notify_all();
-    if (aborted != kNoWindow)
-        Post(aborted, MCI_NOTIFY_ABORTED);
 }
 
 void MediaDevice::Halt(std::uint32_t newState)
 {
-    // Once Close returns the callback is out for good, so the source and the synthesizer are ours
-    // until the next play opens the output again.
+    if (streaming_.load() && output_.HoldsWhilePaused()) {
+        // Held, the server tells exactly which frames its sink played: the rest are kept.
+        output_.SetPaused(true);
+    }
+    if (streaming_.load()) {
+        // Held, the output gives nothing more and cannot end the play: what it has played is final.
+        output_.Lock();
+        if (streaming_.load())
+            SettleStream(output_.Played());
+        output_.Unlock();
+    }
+    // Once Close returns the output's thread is out for good, so the source and the synthesizer
+    // are ours until the next play opens the output again.
     output_.Close();
     const std::uint32_t current = state_.load();
     if (newState == kPaused && current != kPlaying)
@@ -128,15 +183,60 @@ void MediaDevice::Halt(std::uint32_t newState)
         Post(aborted, MCI_NOTIFY_ABORTED);
 }
 
+void MediaDevice::SettleStream(std::uint64_t heard) noexcept
+{
+    streamOver_.store(true);
+    heard = std::min(heard, given_);
+    const std::size_t width = static_cast<std::size_t>(channels_);
+    // The frames given and not heard are the last ones given; the ring holds them unless the
+    // output held more than it ever should, when the oldest of them are lost.
+    const std::size_t unheard = static_cast<std::size_t>(std::min<std::uint64_t>(given_ - heard, historyFrames_));
+    std::size_t kept = 0;
+    try {
+        std::vector<float> frames(unheard * width);
+        for (std::size_t i = 0; i < unheard; ++i) {
+            const std::size_t slot = static_cast<std::size_t>((given_ - unheard + i) % historyFrames_);
+            std::copy_n(history_.begin() + static_cast<std::ptrdiff_t>(slot * width), width,
+                frames.begin() + static_cast<std::ptrdiff_t>(i * width));
+        }
+        carry_ = std::move(frames);
+        kept = unheard;
+    } catch (...) {
+        carry_ = {}; // out of memory: the frames not heard are skipped, and the position with them
+    }
+    carryAt_ = 0;
+    history_ = {};
+    std::lock_guard lock(positionMutex_);
+    played_.store(std::min(played_.load() + given_ - kept, lengthFrames_));
+    streaming_.store(false);
+}
+
+void MediaDevice::DropCarry()
+{
+    carry_ = {};
+    carryAt_ = 0;
+}
+
 void MediaDevice::ReleaseFinished()
 {
-    if (state_.load() != kPlaying)
+    // Not streaming: the output is closed already, or its stream has ended (played out or lost).
+    if (!streaming_.load())
         output_.Close();
 }
 
 std::uint32_t MediaDevice::LengthMs() const { return FramesToMilliseconds(lengthFrames_, rate_); }
 
-std::uint32_t MediaDevice::PositionMs() const { return FramesToMilliseconds(played_.load(), rate_); }
+std::uint32_t MediaDevice::PositionMs() const
+{
+    std::uint64_t frames;
+    {
+        std::lock_guard lock(positionMutex_);
+        frames = played_.load();
+        if (streaming_.load())
+            frames = std::min(frames + output_.Played(), lengthFrames_);
+    }
+    return FramesToMilliseconds(frames, rate_);
+}
 
 std::uint32_t MediaDevice::Mode() const
 {
@@ -152,43 +252,50 @@ std::uint32_t MediaDevice::Mode() const
     }
 }
 
-void MediaDevice::RenderThunk(void* self, float* out, std::size_t frames)
+std::size_t MediaDevice::Fill(float* out, std::size_t frames) noexcept
 {
-    static_cast<MediaDevice*>(self)->OnAudio(out, frames);
+    const std::size_t width = static_cast<std::size_t>(channels_);
+    std::size_t done = 0;
+    // First what an earlier stream was given and did not play.
+    if (carryAt_ * width < carry_.size()) {
+        done = std::min(frames, carry_.size() / width - carryAt_);
+        std::copy_n(carry_.begin() + static_cast<std::ptrdiff_t>(carryAt_ * width), done * width, out);
+        carryAt_ += done;
+        if (carryAt_ * width >= carry_.size())
+            DropCarry(); // noexcept: freeing
+    }
+    if (done < frames && !sourceFailed_) {
+        const std::size_t wanted
+            = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, lengthFrames_ - source_));
+        const std::size_t got = wanted == 0 ? 0 : std::min(Render(out + done * width, wanted), wanted);
+        source_ += got;
+        done += got;
+        sourceFailed_ = got < wanted;
+    }
+    for (std::size_t i = 0; i < done; ++i) {
+        const std::size_t slot = static_cast<std::size_t>((given_ + i) % historyFrames_);
+        std::copy_n(out + i * width, width, history_.begin() + static_cast<std::ptrdiff_t>(slot * width));
+    }
+    given_ += done;
+    return done;
 }
 
-void MediaDevice::OnAudio(float* out, std::size_t frames) noexcept
+void MediaDevice::Ended(bool lost) noexcept
 {
-    const std::size_t channels = static_cast<std::size_t>(channels_);
-    if (state_.load() != kPlaying) {
-        std::fill(out, out + frames * channels, 0.0f);
-        return;
-    }
-    if (!output_.Alive()) {
-        // The server or the card went away; SDL keeps calling us at the device's pace, but
-        // nothing is heard, so the play has failed. The loss is marked before the notice goes out,
-        // so that whoever gets the notice finds the device not ready.
-        std::fill(out, out + frames * channels, 0.0f);
-        lost_.store(true);
-        Finish(MCI_NOTIFY_FAILURE);
-        return;
-    }
-    const std::uint64_t played = played_.load();
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(frames, lengthFrames_ - played));
-    const std::size_t got = wanted == 0 ? 0 : std::min(Render(out, wanted), wanted);
-    std::fill(out + got * channels, out + frames * channels, 0.0f);
-    played_.store(played + got);
-    if (got < wanted)
-        Finish(MCI_NOTIFY_FAILURE);
-    else if (played + got >= lengthFrames_)
-        Finish(MCI_NOTIFY_SUCCESSFUL);
+    // The output's thread, with the output held: the owner's Halt waits for this to return.
+    // Everything given has been played at the end; after a loss, what the output had played.
+    SettleStream(lost ? output_.Played() : given_);
+    Finish(lost || sourceFailed_ ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
 }
 
 void MediaDevice::Finish(std::uintptr_t outcome) noexcept
 {
     std::uint32_t expected = kPlaying;
-    if (!state_.compare_exchange_strong(expected, kStopped))
+    if (!state_.compare_exchange_strong(expected, kStopped)) {
+        // A held stream that the server dropped: nothing is playing to end, but the pause can
+        // no longer be resumed from the stream; the next Resume opens a new one.
         return;
+    }
     const WindowHandle window = pending_.exchange(kNoWindow);
     state_.notify_all();
     if (window != kNoWindow)

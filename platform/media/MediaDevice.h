@@ -1,22 +1,28 @@
 #pragma once
 
 // What the wave device and the sequencer share: the transport (stop, play, pause), the position
-// counted in frames handed to the output, and the completion notices.
+// that has been heard, and the completion notices.
 //
-// The output is open only while a sound plays: Play and Resume open it, Pause, Stop, Seek and
-// Close close it, so a paused or stopped device costs nothing. The position lives in our own
-// frame count, not in the output, so a play after a pause or a stop goes on from the very frame
-// where the sound stopped. The GUI side (every public member) and the audio callback meet only
-// through atomics: the callback reads the state, renders, adds to the frame count, and at the
-// natural end (or a failure) takes the pending notice and posts it. The callback cannot close its
-// own output, so a play that ended by itself keeps it, writing silence, until the next command or
-// ReleaseFinished. Closing waits for a running callback to return, so the source is never touched
-// from two threads at once. Public members are called with the device's own command lock held by
-// the caller (see DeviceTable); status reads need no lock.
+// The output stream is open only while a sound plays or is paused: Play opens it, Stop, Seek and
+// Close close it, and the end of the sound or a lost output ends it. Pause holds a stream of the
+// sound server (corked: what it holds is heard on Resume); SDL's devices cannot hold their sound,
+// so there Pause closes the output as Stop does. The position is what the output reports as
+// played, added to where its stream began; when a stream is closed before it has played all it
+// was given, the frames not yet heard are kept and given first to the next stream, so that a play
+// after a pause or a stop goes on from the very frame where the sound stopped, whatever the
+// output's buffer. The GUI side (every public member) and the output's thread meet only in
+// atomics and under the output's lock: the output thread fills from the source and, when the last
+// frame has been played (or the output went away), takes the pending notice and posts it. Closing
+// waits for a running fill to return, so the source is never touched from two threads at once.
+// Public members are called with the device's own command lock held by the caller (see
+// DeviceTable); status reads need no lock.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Mci.h"
@@ -24,7 +30,7 @@
 
 namespace corvane {
 
-class MediaDevice {
+class MediaDevice : private AudioOutput::Source {
 public:
     MediaDevice(const MediaDevice&) = delete;
     MediaDevice& operator=(const MediaDevice&) = delete;
@@ -33,6 +39,9 @@ public:
     // The id that notices carry in lParam; set once, before the device is used.
     void SetId(MCIDEVICEID id) { id_ = id; }
     MCIDEVICEID Id() const { return id_; }
+    // The name the desktop's mixer shows for the stream: the last part of `path`. Set once, before
+    // the first play.
+    void SetMediaName(const std::string& path);
 
     // Opens the output and starts playing from the current position, and returns; with `notify`,
     // `callback` gets the notice when the play ends. At the end already, completes at once
@@ -44,8 +53,8 @@ public:
     // Returns once the device is no longer playing (at once when it is not). Called without the
     // device's command lock, so that Stop or Close from another thread can end the wait.
     void WaitWhilePlaying() const;
-    // Pause holds the sound where it is and closes the output (a pending notice is ABORTED); Resume
-    // plays on from there, as Play does. Pause when not playing does nothing; Resume when not paused
+    // Pause holds the sound where it is (a pending notice is ABORTED); Resume plays on from there,
+    // as Play does. Pause when not playing does nothing; Resume when not paused
     // completes at once.
     MCIERROR Pause();
     MCIERROR Resume(bool notify, WindowHandle callback);
@@ -61,23 +70,23 @@ public:
     // True once Close has run.
     bool Closed() const { return closed_.load(); }
     // Closes the output that a play which ended by itself (its end, or a failure) left open; does
-    // nothing while playing or with no output open. Called with the command lock held, from the
-    // next status query. The callback has finished by then, so the wait is only SDL's own drain of
-    // the last two buffers (about 50 ms at 44.1 kHz), never a render.
+    // nothing while playing or paused, or with no output open. Called with the command lock held,
+    // from the next status query; everything has been played by then, so it never waits on sound.
     void ReleaseFinished();
     // True while the output is open: from Play or Resume until the sound stops and the output has
-    // been closed (by a command, or by ReleaseFinished after the natural end).
+    // been closed (by a command, or by ReleaseFinished after the end).
     bool OutputOpen() const { return output_.IsOpen(); }
 
-    // Status, read from atomics without waiting for the audio thread. Length and position are
-    // floor(frames * 1000 / rate) of the same frame counts, so at the natural end they are equal;
-    // the position counts frames handed to the output. Mode is MCI_MODE_NOT_READY and Ready false
-    // after Close, and once the output went away during a play (a sound server that quit) until a
-    // later play opens one again.
+    // Status, read from atomics without waiting for the output. Length and position are
+    // floor(frames * 1000 / rate) of the same frame counts, so at the end they are equal; the
+    // position counts frames played out, and never goes back but by a seek. When the output goes
+    // away under a play, the play ends with a failure notice and the device is stopped where the
+    // sound had got to; the next play opens an output again. Mode is MCI_MODE_NOT_READY and Ready
+    // false after Close only.
     std::uint32_t LengthMs() const;
     std::uint32_t PositionMs() const;
     std::uint32_t Mode() const;
-    bool Ready() const { return !closed_.load() && !lost_.load(); }
+    bool Ready() const { return !closed_.load(); }
     virtual std::uint32_t DeviceType() const = 0;
 
 protected:
@@ -87,8 +96,8 @@ protected:
     // The output itself opens at Play.
     static MCIERROR CheckOutput() { return AudioOutput::Check(); }
 
-    // Audio thread: writes up to `frames` frames and returns how many it wrote. Fewer than asked
-    // means the source failed (a read error); the rest is silenced by the caller.
+    // Output thread: writes up to `frames` frames and returns how many it wrote. Fewer than asked
+    // means the source failed (a read error): the play ends there with a failure.
     virtual std::size_t Render(float* out, std::size_t frames) noexcept = 0;
     // GUI thread with the output held: silence anything still sounding (the sequencer's voices).
     virtual void Silence() noexcept { }
@@ -105,27 +114,52 @@ protected:
 private:
     enum : std::uint32_t { kStopped, kPlaying, kPaused };
 
-    static void RenderThunk(void* self, float* out, std::size_t frames);
-    void OnAudio(float* out, std::size_t frames) noexcept;
-    // Ends the play from the audio thread, posting `outcome` for a pending notice.
+    // AudioOutput::Source, on the output's thread.
+    std::size_t Fill(float* out, std::size_t frames) noexcept override;
+    void Ended(bool lost) noexcept override;
+    // Ends the play from the output's thread, posting `outcome` for a pending notice.
     void Finish(std::uintptr_t outcome) noexcept;
     // Closes the output and leaves the play state, posting ABORTED for a pending notice.
     void Halt(std::uint32_t newState);
+    // With the output held or closed: takes the stream's count of frames heard into the position,
+    // keeps the frames given to it and not yet heard for the next stream, and ends the stream's
+    // part in the position.
+    void SettleStream(std::uint64_t heard) noexcept;
+    // Forgets the frames kept for the next stream (a seek moved away from them).
+    void DropCarry();
     MCIERROR Start(bool notify, WindowHandle callback);
     void Post(WindowHandle window, std::uintptr_t outcome) const;
 
     AudioOutput output_;
     MCIDEVICEID id_ = 0;
+    std::string mediaName_;
     const std::uint64_t lengthFrames_;
     const std::uint32_t rate_;
     const int channels_;
     std::atomic<bool> closed_ { false };
-    // Set by the callback when the output went away under a play; cleared by the next open.
-    std::atomic<bool> lost_ { false };
 
     std::atomic<std::uint32_t> state_ { kStopped };
+    // The position heard when no stream is open, and where the open stream began.
     std::atomic<std::uint64_t> played_ { 0 };
+    // True while a stream's count of frames played is part of the position; changed together with
+    // played_ under positionMutex_, which readers of the position take for a moment.
+    std::atomic<bool> streaming_ { false };
+    mutable std::mutex positionMutex_;
+    // Set when the open stream has been settled (its end, a loss, or a close).
+    std::atomic<bool> streamOver_ { true };
     std::atomic<WindowHandle> pending_ { kNoWindow };
+
+    // Owned by the output's thread while a stream is open, by the GUI thread otherwise.
+    std::uint64_t source_ = 0; // frames taken from Render since the start
+    std::uint64_t given_ = 0; // frames given to the open stream
+    bool sourceFailed_ = false; // Render gave fewer frames than asked for
+    // The last frames given to the output (a ring of historyFrames_ frames, at given_ modulo its
+    // size), from which the frames not yet heard are kept when a stream closes early.
+    std::vector<float> history_;
+    std::size_t historyFrames_ = 0;
+    // Frames given to an earlier stream and not heard, to be given first to the next one.
+    std::vector<float> carry_;
+    std::size_t carryAt_ = 0; // in frames
 };
 
 } // namespace corvane

@@ -117,9 +117,15 @@ TEST_P(LostOutputs, EndThePlayWithAFailureNotice)
     ASSERT_EQ(recorder.Notices().size(), 1u);
     EXPECT_EQ(recorder.Notices()[0].wParam, MCI_NOTIFY_FAILURE);
     EXPECT_EQ(recorder.Notices()[0].lParam, static_cast<std::intptr_t>(id));
-    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_NOT_READY);
-    EXPECT_EQ(Status(id, MCI_STATUS_READY), 0u);
-    EXPECT_LT(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
+    // Stopped where the sound had got to, and ready to play again.
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_EQ(Status(id, MCI_STATUS_READY), 1u);
+    const std::uint32_t stoppedAt = Status(id, MCI_STATUS_POSITION);
+    EXPECT_LT(stoppedAt, Status(id, MCI_STATUS_LENGTH));
+    // The sink is good again: the next play opens a new output and goes on from there.
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    PlayPast(id, stoppedAt, 200);
     EXPECT_EQ(Send(id, MCI_STOP, MCI_WAIT), 0u);
     EXPECT_EQ(Send(id, MCI_CLOSE, MCI_WAIT), 0u);
 }
@@ -135,19 +141,20 @@ TEST_P(LostOutputs, LeaveThePlayerWorking)
         ASSERT_EQ(Buttons(), "P..");
         Press(B::btPlay);
         EXPECT_EQ(Buttons(), ".AS");
-        RunUntil([&] { return form->MediaPlayer1->Mode() == TMPModes::mpNotReady; });
-        // The failure notice has come by now, but the device reports that it is not ready rather
-        // than stopped, and only a stopped device re-enables Play: the bar stays as it was.
-        Wait(100);
-        EXPECT_EQ(Buttons(), ".AS");
-        const int stoppedAt = form->MediaPlayer1->Position();
-        Tick(300);
-        EXPECT_EQ(form->Gauge1->Progress(), stoppedAt) << "the gauge moves with no sound";
-        EXPECT_LT(stoppedAt, form->Gauge1->MaxValue());
-        // Stop still works on a device whose output has gone.
-        Press(B::btStop);
-        EXPECT_EQ(Buttons(), "P..");
+        // The failure notice ends the play and the device reports stopped: Play is enabled.
+        RunUntil([&] { return Buttons() == "P.."; });
+        EXPECT_EQ(form->MediaPlayer1->Mode(), TMPModes::mpStopped);
     }
+    const int stoppedAt = form->MediaPlayer1->Position();
+    EXPECT_LT(stoppedAt, form->Gauge1->MaxValue());
+    Tick(300);
+    EXPECT_EQ(form->Gauge1->Progress(), stoppedAt) << "the gauge moves with no sound";
+    // With the output back, Play opens it again and plays on from where the sound stopped.
+    Press(B::btPlay);
+    EXPECT_EQ(Buttons(), ".AS");
+    RunUntil([&] { return form->MediaPlayer1->Position() > stoppedAt; });
+    Press(B::btStop);
+    EXPECT_EQ(Buttons(), "P..");
     EXPECT_TRUE(backend.boxes.empty());
     ExpectAGoodFilePlays(*this, false);
     ExpectAGoodFilePlays(*this, true);

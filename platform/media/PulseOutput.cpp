@@ -1,0 +1,388 @@
+#include "platform/media/PulseOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kApplicationName = "Corvane Media Player";
+constexpr const char* kApplicationId = "org.corvane.MediaPlayer";
+// How long a connect or a stream's start may take before the server counts as not answering.
+constexpr pa_usec_t kAnswerUsec = 5'000'000;
+
+// The process's main loop and its context. Made once and never freed: streams may still be
+// closed by static destructors at exit, after any destructor of this one would have run.
+class Server {
+public:
+    static Server& Instance()
+    {
+        static Server* server = new Server();
+        return *server;
+    }
+
+    pa_threaded_mainloop* Loop() const { return loop_; }
+
+    // With the loop locked: the connected context, connecting it when there is none or the server
+    // dropped the old one; nullptr when no server answers in time.
+    pa_context* Context()
+    {
+        if (loop_ == nullptr)
+            return nullptr;
+        if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY)
+            return context_;
+        Drop();
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, kApplicationName);
+        pa_proplist_sets(props, PA_PROP_APPLICATION_ID, kApplicationId);
+        pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, kApplicationId);
+        context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kApplicationName, props);
+        pa_proplist_free(props);
+        if (context_ == nullptr)
+            return nullptr;
+        pa_context_set_state_callback(context_, &Server::Signal, this);
+        // A player starts no sound server of its own: the desktop starts one, or there is none.
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            Drop();
+            return nullptr;
+        }
+        const bool ready = WaitUntil([this] {
+            const pa_context_state_t state = pa_context_get_state(context_);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        });
+        if (!ready || pa_context_get_state(context_) != PA_CONTEXT_READY) {
+            Drop();
+            return nullptr;
+        }
+        return context_;
+    }
+
+    // With the loop locked: waits until `done` holds, or kAnswerUsec has passed (false).
+    template <typename Done> bool WaitUntil(Done done)
+    {
+        bool late = false;
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+        struct Alarm {
+            Server* server;
+            bool* late;
+        } alarm { this, &late };
+        timeval when {};
+        pa_timeval_add(pa_gettimeofday(&when), kAnswerUsec);
+        pa_time_event* event = api->time_new(
+            api, &when,
+            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+                auto* a = static_cast<Alarm*>(user);
+                *a->late = true;
+                pa_threaded_mainloop_signal(a->server->loop_, 0);
+            },
+            &alarm);
+        while (!done() && !late)
+            pa_threaded_mainloop_wait(loop_);
+        api->time_free(event);
+        return !late || done();
+    }
+
+    static void Signal(pa_context*, void* self) { pa_threaded_mainloop_signal(static_cast<Server*>(self)->loop_, 0); }
+
+private:
+    Server()
+    {
+        loop_ = pa_threaded_mainloop_new();
+        if (loop_ == nullptr)
+            return;
+        pa_threaded_mainloop_set_name(loop_, "corvane-sound");
+        if (pa_threaded_mainloop_start(loop_) < 0) {
+            pa_threaded_mainloop_free(loop_);
+            loop_ = nullptr;
+        }
+    }
+
+    void Drop()
+    {
+        if (context_ == nullptr)
+            return;
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+};
+
+class LoopLock {
+public:
+    LoopLock() { pa_threaded_mainloop_lock(Server::Instance().Loop()); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(Server::Instance().Loop()); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+};
+
+} // namespace
+
+// One playback stream. Its callbacks run on the loop's thread with the loop locked; the owner's
+// calls lock the loop themselves. Readers on other threads see only the clock.
+struct AudioOutput::Pulse {
+    pa_stream* stream = nullptr;
+    AudioOutput::Source* source = nullptr;
+    pa_sample_spec spec {};
+    std::size_t frameBytes = 0;
+    pa_operation* drain = nullptr;
+    bool draining = false; // the source has given its last frame
+    bool ended = false; // Ended has been called
+    bool corked = true;
+    bool started = false; // the server has begun to play it
+
+    AudioOutput::Clock* clock = nullptr;
+
+    void Snap()
+    {
+        pa_usec_t usec = 0;
+        if (pa_stream_get_time(stream, &usec) < 0)
+            return; // no timing from the server yet: the stream has not begun
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        const bool moving = !corked && !ended && started && timing != nullptr && timing->playing != 0;
+        clock->Set(usec * spec.rate / 1'000'000, moving);
+    }
+
+    void End(bool lost)
+    {
+        if (ended)
+            return;
+        ended = true;
+        // Drained, everything filled has been played; lost, the clock stops where it had got to.
+        clock->Set(lost ? clock->Played() : clock->Filled(), false);
+        source->Ended(lost);
+    }
+
+    static void OnState(pa_stream* stream, void* self)
+    {
+        auto* p = static_cast<Pulse*>(self);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+            if (p->source != nullptr) // nullptr while the stream is being set up
+                p->End(true);
+        }
+        pa_threaded_mainloop_signal(Server::Instance().Loop(), 0);
+    }
+
+    static void OnWrite(pa_stream*, std::size_t bytes, void* self)
+    {
+        auto* p = static_cast<Pulse*>(self);
+        if (p->source != nullptr) // nullptr while the stream is being set up; Open writes then
+            p->Write(bytes);
+    }
+
+    void Write(std::size_t bytes)
+    {
+        while (bytes >= frameBytes && !draining && !ended) {
+            void* data = nullptr;
+            std::size_t size = bytes;
+            if (pa_stream_begin_write(stream, &data, &size) < 0 || data == nullptr || size < frameBytes)
+                return;
+            const std::size_t frames = size / frameBytes;
+            const std::size_t got = std::min(frames, source->Fill(static_cast<float*>(data), frames));
+            if (got > 0) {
+                pa_stream_write(stream, data, got * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+                clock->AddFilled(got);
+            } else {
+                pa_stream_cancel_write(stream);
+            }
+            bytes -= std::min(bytes, frames * frameBytes);
+            if (got < frames) {
+                // The last of the sound: the server plays out what it holds (even below its start
+                // threshold) and then reports the stream drained.
+                draining = true;
+                drain = pa_stream_drain(stream, &Pulse::OnDrained, this);
+            }
+        }
+        Snap();
+    }
+
+    static void OnDrained(pa_stream*, int success, void* self)
+    {
+        auto* p = static_cast<Pulse*>(self);
+        if (success)
+            p->End(false);
+    }
+
+    static void OnStarted(pa_stream*, void* self)
+    {
+        auto* p = static_cast<Pulse*>(self);
+        p->started = true;
+        // The start is where the clock begins to move: have the server's timing from it at once.
+        pa_operation* update = pa_stream_update_timing_info(p->stream, &Pulse::OnTiming, p);
+        if (update != nullptr)
+            pa_operation_unref(update);
+        p->Snap();
+    }
+
+    static void OnTiming(pa_stream*, int, void* self) { static_cast<Pulse*>(self)->Snap(); }
+    static void OnLatency(pa_stream*, void* self) { static_cast<Pulse*>(self)->Snap(); }
+    static void OnUnderflow(pa_stream*, void* self) { static_cast<Pulse*>(self)->Snap(); }
+};
+
+namespace pulse {
+
+std::uint64_t BufferUsec()
+{
+    // A knob for measuring the buffer's cost; the default is what those measurements chose.
+    if (const char* ms = std::getenv("CORVANE_OUTPUT_BUFFER_MS"); ms != nullptr && *ms != '\0') {
+        const long value = std::strtol(ms, nullptr, 10);
+        if (value >= 10 && value <= 10'000)
+            return static_cast<std::uint64_t>(value) * 1000;
+    }
+    return kBufferUsec;
+}
+
+bool Available()
+{
+    if (Server::Instance().Loop() == nullptr)
+        return false;
+    LoopLock lock;
+    return Server::Instance().Context() != nullptr;
+}
+
+AudioOutput::Pulse* Open(
+    int rate, int channels, const std::string& mediaName, AudioOutput::Source* source, AudioOutput::Clock* clock)
+{
+    pa_sample_spec spec { PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels) };
+    if (rate <= 0 || channels <= 0 || channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
+        return nullptr;
+    if (Server::Instance().Loop() == nullptr)
+        return nullptr;
+    LoopLock lock;
+    pa_context* context = Server::Instance().Context();
+    if (context == nullptr)
+        return nullptr;
+    pa_channel_map map;
+    // A WAVE file's channels come in the extensible format's order, whatever the count.
+    if (pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX) == nullptr)
+        return nullptr;
+
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, mediaName.c_str());
+    pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, kApplicationId);
+    pa_stream* stream = pa_stream_new_with_proplist(context, mediaName.c_str(), &spec, &map, props);
+    pa_proplist_free(props);
+    if (stream == nullptr)
+        return nullptr;
+
+    auto* p = new AudioOutput::Pulse();
+    p->stream = stream;
+    p->spec = spec;
+    p->frameBytes = pa_frame_size(&spec);
+    p->clock = clock;
+    pa_stream_set_state_callback(stream, &AudioOutput::Pulse::OnState, p);
+    pa_stream_set_write_callback(stream, &AudioOutput::Pulse::OnWrite, p);
+    pa_stream_set_started_callback(stream, &AudioOutput::Pulse::OnStarted, p);
+    pa_stream_set_latency_update_callback(stream, &AudioOutput::Pulse::OnLatency, p);
+    pa_stream_set_underflow_callback(stream, &AudioOutput::Pulse::OnUnderflow, p);
+
+    const std::uint64_t buffer = BufferUsec();
+    pa_buffer_attr attr {};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer / 4, &spec));
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    bool ready = false;
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) == 0) {
+        Server::Instance().WaitUntil([stream] {
+            const pa_stream_state_t state = pa_stream_get_state(stream);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        });
+        ready = pa_stream_get_state(stream) == PA_STREAM_READY;
+    }
+    if (!ready) {
+        Close(p);
+        return nullptr;
+    }
+    p->source = source;
+    // The server asked for its first buffer while the stream was being set up, before the source
+    // was there to answer; answer it now.
+    if (const std::size_t writable = pa_stream_writable_size(stream); writable != static_cast<std::size_t>(-1))
+        p->Write(writable);
+    return p;
+}
+
+void Close(AudioOutput::Pulse* p)
+{
+    if (p == nullptr)
+        return;
+    {
+        LoopLock lock;
+        if (p->drain != nullptr) {
+            pa_operation_cancel(p->drain);
+            pa_operation_unref(p->drain);
+        }
+        pa_stream_set_state_callback(p->stream, nullptr, nullptr);
+        pa_stream_set_write_callback(p->stream, nullptr, nullptr);
+        pa_stream_set_started_callback(p->stream, nullptr, nullptr);
+        pa_stream_set_latency_update_callback(p->stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(p->stream, nullptr, nullptr);
+        // Disconnecting drops whatever the server still holds of the stream: the sound stops now.
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(p->stream)))
+            pa_stream_disconnect(p->stream);
+        pa_stream_unref(p->stream);
+    }
+    delete p;
+}
+
+void SetPaused(AudioOutput::Pulse* p, bool paused)
+{
+    LoopLock lock;
+    if (p->ended || p->corked == paused)
+        return;
+    p->corked = paused;
+    auto signal = [](pa_stream*, int, void*) { pa_threaded_mainloop_signal(Server::Instance().Loop(), 0); };
+    pa_operation* cork = pa_stream_cork(p->stream, paused ? 1 : 0, signal, nullptr);
+    if (paused && cork != nullptr) {
+        // Held, the server's clock of the stream stops where the sink stopped playing it (what
+        // the sink had taken and not played goes back into the stream): ask for that clock once
+        // the server has done it, so that the position is final when this returns.
+        Server::Instance().WaitUntil([cork] { return pa_operation_get_state(cork) != PA_OPERATION_RUNNING; });
+        pa_operation_unref(cork);
+        cork = nullptr;
+        if (pa_operation* update = pa_stream_update_timing_info(p->stream, signal, nullptr); update != nullptr) {
+            Server::Instance().WaitUntil([update] { return pa_operation_get_state(update) != PA_OPERATION_RUNNING; });
+            pa_operation_unref(update);
+        }
+        // What the server has taken of the stream, and keeps, once it is held: a sink that can
+        // take back what it had mixed ahead has given that back, and one that cannot plays it out.
+        const pa_timing_info* timing = pa_stream_get_timing_info(p->stream);
+        if (timing != nullptr && !timing->read_index_corrupt && timing->read_index >= 0) {
+            p->clock->Set(std::min<std::uint64_t>(
+                              static_cast<std::uint64_t>(timing->read_index) / p->frameBytes, p->clock->Filled()),
+                false);
+            return;
+        }
+    }
+    if (cork != nullptr)
+        pa_operation_unref(cork);
+    if (!paused) {
+        // The clock moves again once the server has it: take its timing afresh.
+        if (pa_operation* update = pa_stream_update_timing_info(p->stream, &AudioOutput::Pulse::OnTiming, p);
+            update != nullptr)
+            pa_operation_unref(update);
+    }
+    p->Snap();
+}
+
+void Lock() { pa_threaded_mainloop_lock(Server::Instance().Loop()); }
+
+void Unlock() { pa_threaded_mainloop_unlock(Server::Instance().Loop()); }
+
+} // namespace pulse
+
+} // namespace corvane

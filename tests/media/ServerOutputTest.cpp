@@ -1,0 +1,204 @@
+// The output through a sound server: each case starts its own PulseAudio with a null sink, plays
+// into it and reads back what the sink played (its monitor) and what the server says of the
+// stream. The samples are the file's own across every transport command, the position is what
+// has been heard, the stream carries the player's and the file's names, and a server that goes
+// away ends the play with a failure notice and leaves the device ready to play on.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "MediaTestSupport.h"
+#include "SoundServer.h"
+#include "tools/smf/SmfWriter.h"
+
+namespace corvane::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stereo tone at the sink's own rate with no silent frame, so that the silence the sink plays
+// around the sound can be dropped and what is left compared with the file sample for sample.
+void WriteSinkTone(const std::string& path, double seconds)
+{
+    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, SoundServer::kRate,
+        std::int64_t(seconds * SoundServer::kRate), [](std::int64_t i, int c) {
+            return (c ? -0.3f : 0.3f) * (0.1f + float(std::abs(std::sin(0.001 * double(i)))));
+        }));
+}
+
+void WriteMelody(const std::string& path, int notes)
+{
+    smf::File f;
+    f.division = 240;
+    smf::Track track(true);
+    track.Tempo(0, 250000).Program(0, 0, 0);
+    for (int i = 0; i < notes; ++i)
+        track.NoteOn(0, 0, 60 + i % 12, 100).NoteOn(240, 0, 60 + i % 12, 0);
+    track.End(0);
+    f.tracks = { track };
+    ASSERT_TRUE(WriteBytes(path, f.Smf()));
+}
+
+std::uint32_t FramesToMs(std::size_t samples)
+{
+    return std::uint32_t(samples / SoundServer::kChannels * 1000 / SoundServer::kRate);
+}
+
+// The stream is the desktop mixer's entry for the player and the file, with a buffer far larger
+// than a game's, held (corked) while paused, and gone once the play is stopped.
+TEST(ServerOutput, StreamCarriesTheNamesAndALargeBuffer)
+{
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
+    TempDir dir;
+    const std::string path = dir.File("Morning tone.wav");
+    WriteSinkTone(path, 5.0);
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    ASSERT_TRUE(WaitFor([&] { return !server.Pactl("list short sink-inputs").empty(); }));
+    const std::string inputs = server.Pactl("list sink-inputs");
+    for (const char* property :
+        { "application.name = \"Corvane Media Player\"", "application.icon_name = \"org.corvane.MediaPlayer\"",
+            "media.role = \"music\"", "media.name = \"Morning tone.wav\"" })
+        EXPECT_NE(inputs.find(property), std::string::npos) << "no " << property << " in\n" << inputs;
+    // "Buffer Latency: N usec": what the server holds of the stream.
+    const std::size_t at = inputs.find("Buffer Latency: ");
+    ASSERT_NE(at, std::string::npos) << inputs;
+    EXPECT_GE(std::stoull(inputs.substr(at + 16)), 250'000u) << "a small buffer wakes the player many times a second";
+
+    ASSERT_EQ(Send(id, MCI_PAUSE), 0u);
+    EXPECT_TRUE(WaitFor([&] { return server.Pactl("list sink-inputs").find("Corked: yes") != std::string::npos; }))
+        << "the paused stream is not corked";
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    EXPECT_TRUE(WaitFor([&] { return server.Pactl("list short sink-inputs").empty(); }))
+        << "the stopped device still has a stream";
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+}
+
+// Pause, resume, stop and play on, then the end: the sink plays the file exactly once, the
+// position at each stop is what the sink had played (not what was handed to the server, a second
+// ahead), it stands still while paused, and the end notice comes when the last frame is heard.
+TEST(ServerOutput, SinkPlaysTheFileOnceAndThePositionIsWhatWasHeard)
+{
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
+    TempDir dir;
+    const std::string path = dir.File("tone.wav");
+    WriteSinkTone(path, 2.5);
+    int channels = 0;
+    const std::vector<float> file = DecodeWave(path, channels);
+    SinkRecorder recorder(server, dir.File("sink.raw"));
+    ASSERT_TRUE(recorder.Ready());
+    NoticeRecorder notices;
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
+
+    // The sink's count, a moment after the position was read (its monitor lags a little).
+    auto heardMs = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return FramesToMs(WithoutSilentFrames(recorder.Read(), channels).size());
+    };
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    PlayPast(id, 0, 400);
+    ASSERT_EQ(Send(id, MCI_PAUSE), 0u);
+    const std::uint32_t paused = Status(id, MCI_STATUS_POSITION);
+    EXPECT_NEAR(double(heardMs()), double(paused), 40.0) << "the position at the pause is not what was heard";
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), paused) << "the position moved while paused";
+
+    ASSERT_EQ(Send(id, MCI_RESUME), 0u);
+    PlayPast(id, paused, 300);
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
+    EXPECT_NEAR(double(heardMs()), double(stopped), 40.0) << "the position at the stop is not what was heard";
+    ASSERT_LT(stopped + 1000, length) << "the sound ran on too far before the test could stop it";
+
+    const auto start = Clock::now();
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, notices.Handle()), 0u);
+    std::uint32_t ahead = 0; // how far the position ran ahead of the wall clock
+    ASSERT_TRUE(WaitFor([&] {
+        const auto elapsed
+            = std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        const std::uint32_t position = Status(id, MCI_STATUS_POSITION);
+        ahead = std::max(ahead, position > stopped + elapsed ? position - stopped - elapsed : 0);
+        return notices.PumpUntil(1, std::chrono::milliseconds(1));
+    }));
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(notices.Notices()[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_GE(tookMs + 30, std::int64_t(length - stopped)) << "the end notice came before the sound was heard";
+    EXPECT_LE(ahead, 30u) << "the position ran ahead of the sound";
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    recorder.Stop();
+    const std::vector<float> heard = WithoutSilentFrames(recorder.Read(), channels);
+    ASSERT_EQ(heard.size(), file.size()) << "a pause or a stop lost or repeated frames";
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), file.begin())) << "the sink did not play the file's samples";
+}
+
+enum class Loss { ServerKilled, SinkRemoved };
+
+struct LostCase {
+    const char* name;
+    bool midi;
+    Loss loss;
+};
+
+class LostServer : public testing::TestWithParam<LostCase> { };
+
+// The play ends with a failure notice, the device is stopped where the sound had got to and
+// ready; with the server back, Play opens a new stream and plays on from there.
+TEST_P(LostServer, EndsThePlayAndPlayOpensTheOutputAgain)
+{
+    const LostCase& c = GetParam();
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
+    TempDir dir;
+    const std::string path = dir.File(c.midi ? "tune.mid" : "tone.wav");
+    if (c.midi)
+        WriteMelody(path, 40);
+    else
+        WriteSinkTone(path, 10.0);
+    NoticeRecorder notices;
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, notices.Handle()), 0u);
+    PlayPast(id, 0, 500);
+    if (c.loss == Loss::ServerKilled)
+        server.Kill();
+    else
+        ASSERT_TRUE(server.RemoveSink());
+    ASSERT_TRUE(notices.PumpUntil(1)) << "no notice after the output went away";
+    EXPECT_EQ(notices.Notices()[0].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_EQ(Status(id, MCI_STATUS_READY), 1u);
+    const std::uint32_t at = Status(id, MCI_STATUS_POSITION);
+    EXPECT_GE(at, 500u);
+    EXPECT_LT(at, 1500u) << "the position counts sound that was never heard";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), at);
+
+    ASSERT_TRUE(server.Restart());
+    ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    PlayPast(id, at, 300);
+    EXPECT_FALSE(server.Pactl("list short sink-inputs").empty());
+    ASSERT_EQ(Send(id, MCI_STOP), 0u);
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LostServer,
+    testing::Values(LostCase { "wave_server_killed", false, Loss::ServerKilled },
+        LostCase { "midi_server_killed", true, Loss::ServerKilled },
+        LostCase { "wave_sink_removed", false, Loss::SinkRemoved },
+        LostCase { "midi_sink_removed", true, Loss::SinkRemoved }),
+    [](const testing::TestParamInfo<LostCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+} // namespace corvane::test

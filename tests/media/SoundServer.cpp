@@ -1,0 +1,213 @@
+#include "SoundServer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace corvane::test {
+
+namespace {
+
+// Starts `argv` with exactly `env`, its standard output going to `out` and its errors to `err`
+// (appended); -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
+    const std::string& err)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Ends `pid` with `signal`, then SIGKILL if it has not gone within two seconds, and reaps it.
+void End(pid_t& pid, int signal)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, signal);
+    for (int i = 0; i < 200; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+bool Alive(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+SoundServer::SoundServer()
+{
+    // Short and private: a unix socket's path must fit in 108 bytes, wherever TMPDIR points.
+    char pattern[] = "/tmp/cvs-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) {
+        ADD_FAILURE() << "mkdtemp under /tmp failed";
+        return;
+    }
+    dir_ = pattern;
+    for (const char* sub : { "/home", "/home/.config", "/run", "/run/pulse", "/state" })
+        ::mkdir((dir_ + sub).c_str(), 0700);
+    // The client side of the tests: this server only, and none of the user's files.
+    env_.push_back(std::make_unique<ScopedEnv>("PULSE_SERVER", ("unix:" + dir_ + "/s").c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("PULSE_RUNTIME_PATH", (dir_ + "/run/pulse").c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("PULSE_STATE_PATH", (dir_ + "/state").c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("PULSE_COOKIE", (dir_ + "/state/cookie").c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("HOME", (dir_ + "/home").c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (dir_ + "/home/.config").c_str()));
+    env_.push_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", (dir_ + "/run").c_str()));
+    // The output goes to the server, not to one of SDL's drivers.
+    env_.push_back(std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", nullptr));
+    ready_ = Start();
+}
+
+SoundServer::~SoundServer()
+{
+    End(pid_, SIGTERM);
+    env_.clear();
+    if (!dir_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+}
+
+bool SoundServer::Start()
+{
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    // No daemon, no configuration files (-n), no exit when idle, no real-time or D-Bus requests;
+    // as root it warns and runs, with this folder as its home.
+    // setpriv: the server dies with this process, even when a test crashes.
+    pid_ = Spawn(
+        { "setpriv", "--pdeathsig", "KILL", "--", "pulseaudio", "--daemonize=no", "--system=no", "--use-pid-file=no",
+            "--exit-idle-time=-1", "--disallow-exit=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+            "--log-level=info", "-n", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/s",
+            "--load=module-null-sink sink_name=sink format=float32le rate=44100 channels=2 norewinds=1" },
+        { "PATH=" + path, "HOME=" + dir_ + "/home", "XDG_CONFIG_HOME=" + dir_ + "/home/.config",
+            "XDG_RUNTIME_DIR=" + dir_ + "/run", "PULSE_RUNTIME_PATH=" + dir_ + "/run/pulse",
+            "PULSE_STATE_PATH=" + dir_ + "/state" },
+        dir_ + "/log", dir_ + "/log");
+    if (pid_ < 0) {
+        ADD_FAILURE() << "cannot start pulseaudio (is the pulseaudio package installed?)";
+        return false;
+    }
+    const bool up = WaitFor([&] { return !Alive(pid_) || Pactl("list short sinks").find("sink") != std::string::npos; },
+        std::chrono::seconds(20));
+    if (!up || !Alive(pid_)) {
+        ADD_FAILURE() << "the tests' sound server did not come up with its sink; its log:\n"
+                      << Log() << "\npactl: " << Pactl("info");
+        End(pid_, SIGKILL);
+        return false;
+    }
+    return true;
+}
+
+void SoundServer::Kill()
+{
+    End(pid_, SIGKILL);
+    ::unlink((dir_ + "/s").c_str());
+}
+
+bool SoundServer::Restart()
+{
+    End(pid_, SIGTERM);
+    ready_ = Start();
+    return ready_;
+}
+
+bool SoundServer::RemoveSink()
+{
+    const std::string modules = Pactl("list short modules");
+    std::istringstream lines(modules);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("module-null-sink") != std::string::npos)
+            return !Pactl("unload-module " + line.substr(0, line.find('\t')) + " && echo ok").empty();
+    }
+    return false;
+}
+
+std::string SoundServer::Pactl(const std::string& arguments) const
+{
+    const std::string command = "env -i PATH=\"$PATH\" PULSE_SERVER=unix:" + dir_ + "/s HOME=" + dir_
+        + "/home XDG_RUNTIME_DIR=" + dir_ + "/run PULSE_RUNTIME_PATH=" + dir_ + "/run/pulse PULSE_COOKIE=" + dir_
+        + "/state/cookie pactl " + arguments + " 2>>" + dir_ + "/pactl.err";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, got);
+    return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+std::string SoundServer::Log() const { return ReadAll(dir_ + "/log") + ReadAll(dir_ + "/pactl.err"); }
+
+SinkRecorder::SinkRecorder(const SoundServer& server, const std::string& file)
+    : file_(file)
+{
+    const char* address = std::getenv("PULSE_SERVER");
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    pid_ = Spawn({ "setpriv", "--pdeathsig", "KILL", "--", "parec", "--raw", "--format=float32le", "--rate=44100",
+                     "--channels=2", "--latency-msec=20", "--device=sink.monitor" },
+        { "PATH=" + path, std::string("PULSE_SERVER=") + (address != nullptr ? address : ""),
+            std::string("HOME=") + std::getenv("HOME") },
+        file_, file_ + ".err");
+    ready_ = pid_ > 0
+        && WaitFor([&] { return ReadAll(file_).size() >= 4096 || !Alive(pid_); }, std::chrono::seconds(10))
+        && Alive(pid_);
+    if (!ready_)
+        ADD_FAILURE() << "the sink's monitor cannot be recorded; the server's log:\n" << server.Log();
+}
+
+SinkRecorder::~SinkRecorder() { Stop(); }
+
+void SinkRecorder::Stop() { End(pid_, SIGTERM); }
+
+std::vector<float> SinkRecorder::Read() const
+{
+    const std::string bytes = ReadAll(file_);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+} // namespace corvane::test
