@@ -98,10 +98,15 @@ TEST(ServerOutput, SinkPlaysTheFileOnceAndThePositionIsWhatWasHeard)
     ASSERT_EQ(OpenFile(path, id), 0u);
     const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
 
-    // The sink's count, a moment after the position was read (its monitor lags a little).
+    // The sink's count once it has stopped growing (its monitor lags a little behind the sink).
     auto heardMs = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return FramesToMs(WithoutSilentFrames(recorder.Read(), channels).size());
+        std::size_t last = 0, now = WithoutSilentFrames(recorder.Read(), channels).size();
+        for (int i = 0; i < 40 && (i < 2 || now != last); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = now;
+            now = WithoutSilentFrames(recorder.Read(), channels).size();
+        }
+        return FramesToMs(now);
     };
     ASSERT_EQ(Send(id, MCI_PLAY), 0u);
     PlayPast(id, 0, 400);
@@ -138,8 +143,11 @@ TEST(ServerOutput, SinkPlaysTheFileOnceAndThePositionIsWhatWasHeard)
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     recorder.Stop();
     const std::vector<float> heard = WithoutSilentFrames(recorder.Read(), channels);
-    ASSERT_EQ(heard.size(), file.size()) << "a pause or a stop lost or repeated frames";
-    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), file.begin())) << "the sink did not play the file's samples";
+    const auto differ = std::mismatch(heard.begin(), heard.end(), file.begin(), file.end());
+    EXPECT_EQ(heard.size(), file.size()) << "a pause or a stop lost or repeated frames";
+    EXPECT_TRUE(differ.first == heard.end() && differ.second == file.end())
+        << "the sink did not play the file's samples: they part at frame " << (differ.first - heard.begin()) / channels
+        << " (the pause came at " << paused << " ms, the stop at " << stopped << " ms)";
 }
 
 enum class Loss { ServerKilled, SinkRemoved };
