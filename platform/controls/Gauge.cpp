@@ -85,6 +85,7 @@ void TGauge::SetMaxValue(int value)
     maxValue_ = value;
     progress_ = std::min(progress_, maxValue_);
     Invalidate();
+    AccessibleChanged(0, AccessibleChange::Value);
 }
 
 void TGauge::SetMinValue(int value)
@@ -96,14 +97,30 @@ void TGauge::SetMinValue(int value)
     minValue_ = value;
     progress_ = std::max(progress_, minValue_);
     Invalidate();
+    AccessibleChanged(0, AccessibleChange::Value);
 }
 
 void TGauge::SetProgress(int value)
 {
     const int before = PercentDone();
     progress_ = std::clamp(value, minValue_, maxValue_);
-    if (PercentDone() != before)
+    if (PercentDone() != before) {
         Invalidate();
+        AccessibleChanged(0, AccessibleChange::Value);
+    }
+}
+
+AccessibleElement TGauge::DescribeAccessible(int part) const
+{
+    if (part != 0)
+        return {};
+    AccessibleElement element;
+    element.role = AccessibleRole::ProgressBar;
+    element.name = AccessibleName().empty() ? "Progress" : AccessibleName();
+    element.states = BaseAccessibleStates();
+    element.bounds = BoundsRect();
+    element.value = AccessibleValue { minValue_, maxValue_, progress_, FormatText("%d%%", PercentDone()) };
+    return element;
 }
 
 int TGauge::PercentDone() const

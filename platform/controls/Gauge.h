@@ -57,6 +57,12 @@ public:
     // The whole-number percentage, 0 to 100 (0 for an empty range).
     int PercentDone() const;
 
+    // One progress bar, named by AccessibleName (else "Progress"), whose value is the range
+    // and Progress with the text "N%". A change of the value is announced when the gauge
+    // repaints for it: for Progress, only when the whole-number percentage changes.
+    int AccessibleCount() const override { return 1; }
+    AccessibleElement DescribeAccessible(int part) const override;
+
     // The frame; the background with the bar from the interior's left edge, its width the
     // interior's times the percentage (truncated); the text "N%" centred over both, drawn by
     // inverting the pixels under its glyphs, so it reads on the bar and beside it.

@@ -83,8 +83,10 @@ TMediaPlayer::~TMediaPlayer()
 
 void TMediaPlayer::SetVisibleButtons(TButtonSet buttons)
 {
+    const auto before = ButtonStates();
     visibleButtons_ = buttons;
     bar_.SetVisible(buttons);
+    AnnounceButtons(before);
 }
 
 void TMediaPlayer::SetEnabledButtons(TButtonSet buttons)
@@ -128,7 +130,9 @@ void TMediaPlayer::UpdateButtons()
         : state_ == TransportState::Stopped                       ? play
         : state_ == TransportState::Playing                       ? kPause | kStop
                                                                   : play | kPause | kStop;
+    const auto before = ButtonStates();
     bar_.SetEnabled(autoEnable_ ? byState : enabledButtons_);
+    AnnounceButtons(before);
     MediaChanged();
 }
 
@@ -332,21 +336,107 @@ void TMediaPlayer::Paint(TCanvas& canvas) { bar_.Paint(canvas, Focused(), Enable
 
 void TMediaPlayer::MouseDown(TMouseButton button, int x, int y)
 {
+    const auto before = ButtonStates();
     if (button == TMouseButton::Left && Enabled())
         bar_.MouseDown(x, y);
+    AnnounceButtons(before);
 }
 
-void TMediaPlayer::MouseMove(bool, int x, int y) { bar_.MouseMove(x, y); }
+void TMediaPlayer::MouseMove(bool, int x, int y)
+{
+    const auto before = ButtonStates();
+    bar_.MouseMove(x, y);
+    AnnounceButtons(before);
+}
 
 void TMediaPlayer::MouseUp(TMouseButton button, int x, int y)
 {
-    if (button == TMouseButton::Left)
-        Perform(bar_.MouseUp(x, y));
+    if (button != TMouseButton::Left)
+        return;
+    const auto before = ButtonStates();
+    const auto released = bar_.MouseUp(x, y);
+    AnnounceButtons(before);
+    Perform(released);
 }
 
-void TMediaPlayer::CancelMode() { bar_.Cancel(); }
+void TMediaPlayer::CancelMode()
+{
+    const auto before = ButtonStates();
+    bar_.Cancel();
+    AnnounceButtons(before);
+}
 
-void TMediaPlayer::KeyDown(std::uintptr_t key) { Perform(bar_.KeyDown(key)); }
+void TMediaPlayer::KeyDown(std::uintptr_t key)
+{
+    const auto before = ButtonStates();
+    const auto pressed = bar_.KeyDown(key);
+    AnnounceButtons(before);
+    Perform(pressed);
+}
+
+std::vector<TMPBtnType> TMediaPlayer::ShownButtons() const
+{
+    std::vector<TMPBtnType> shown;
+    for (const TMPBtnType button : { TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop })
+        if (visibleButtons_ & ButtonBit(button))
+            shown.push_back(button);
+    return shown;
+}
+
+std::vector<AccessibleStates> TMediaPlayer::ButtonStates() const
+{
+    std::vector<AccessibleStates> states;
+    for (int part = 0; part < AccessibleCount(); ++part)
+        states.push_back(DescribeAccessible(part).states);
+    return states;
+}
+
+void TMediaPlayer::AnnounceButtons(const std::vector<AccessibleStates>& before) const
+{
+    if (!Parent())
+        return;
+    const auto after = ButtonStates();
+    if (after.size() != before.size()) {
+        AccessibleChanged(kAccessibleWindow, AccessibleChange::Children);
+        return;
+    }
+    for (std::size_t part = 0; part < after.size(); ++part)
+        if (after[part] != before[part])
+            AccessibleChanged(static_cast<int>(part), AccessibleChange::States);
+}
+
+AccessibleElement TMediaPlayer::DescribeAccessible(int part) const
+{
+    const auto shown = ShownButtons();
+    if (part < 0 || static_cast<std::size_t>(part) >= shown.size())
+        return {};
+    const TMPBtnType button = shown[static_cast<std::size_t>(part)];
+    AccessibleElement element;
+    element.role = AccessibleRole::PushButton;
+    element.name = button == TMPBtnType::btPlay ? "Play" : button == TMPBtnType::btPause ? "Pause" : "Stop";
+    element.states = BaseAccessibleStates() & ~state::Enabled;
+    if (IsButtonEnabled(button))
+        element.states |= state::Enabled;
+    if (CanFocus())
+        element.states |= state::Focusable;
+    if (Focused() && FocusedButton() == button)
+        element.states |= state::Focused;
+    if (SunkButton() == button)
+        element.states |= state::Pressed;
+    element.bounds = ButtonRect(button).Offset(Left(), Top());
+    element.actions = { { "click",
+        button == TMPBtnType::btPlay        ? "Plays the sound"
+            : button == TMPBtnType::btPause ? "Pauses the sound, or resumes it"
+                                            : "Stops the sound" } };
+    return element;
+}
+
+void TMediaPlayer::DoAccessibleAction(int part, int action)
+{
+    const auto shown = ShownButtons();
+    if (action == 0 && part >= 0 && static_cast<std::size_t>(part) < shown.size())
+        Perform(shown[static_cast<std::size_t>(part)]);
+}
 
 void TMediaPlayer::FocusChanged(bool) { bar_.InvalidateFocused(); }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/MciClient.h"
 #include "platform/controls/MediaControlsService.h"
@@ -125,6 +126,13 @@ public:
     // Opens FileName when AutoOpen is on (see AutoOpen).
     void Loaded() override;
 
+    // Each shown button is a push button named "Play", "Pause" or "Stop", enabled, focused and
+    // pressed as it is drawn, focusable while the control can take the focus, with the action
+    // "click", which the button's click would carry out (nothing while it is disabled).
+    int AccessibleCount() const override { return static_cast<int>(ShownButtons().size()); }
+    AccessibleElement DescribeAccessible(int part) const override;
+    void DoAccessibleAction(int part, int action) override;
+
     // MessageReceiver: takes the completion notices of the open device.
     void HandleMessage(const Message& message) override;
 
@@ -139,6 +147,13 @@ private:
     MediaControlsState MediaState() const override;
     int MediaPosition() const override { return Position(); }
     void MediaChanged();
+
+    // The shown buttons among Play, Pause and Stop, left to right: the accessible parts.
+    std::vector<TMPBtnType> ShownButtons() const;
+    // The accessible states of the shown buttons, and the announcement of those that differ
+    // from `before` (a change in the buttons shown announces the children instead).
+    std::vector<AccessibleStates> ButtonStates() const;
+    void AnnounceButtons(const std::vector<AccessibleStates>& before) const;
 
     // What the bar shows of the device; the buttons' enabled states are a function of it.
     enum class TransportState { NoDevice, Stopped, Playing, Paused };
@@ -169,7 +184,7 @@ private:
     TransportState state_ = TransportState::NoDevice;
     TransportBar bar_;
     std::string openFile_; // the file of the open device
-    unsigned opens_ = 0;   // successful opens so far
+    unsigned opens_ = 0; // successful opens so far
     std::unique_ptr<MediaControls> mediaControls_;
 };
 

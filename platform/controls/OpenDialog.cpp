@@ -136,7 +136,15 @@ bool TOpenDialog::Execute()
     request.validate = [folder = request.initialDir, ext = defaultExt_, mustExist = request.fileMustExist](
                            std::string& path) { return CheckChoice(path, folder, ext, mustExist); };
     OpenDialogService* dialogs = Application->Platform().Find<OpenDialogService>();
-    if (!dialogs || !dialogs->RunOpenDialog(OwnerWindow(*this), request))
+    if (!dialogs)
+        return false;
+    bool chosen = false;
+    {
+        // The dialog is modal: no window of the program takes input while it is up.
+        const TApplication::ModalScope modal;
+        chosen = dialogs->RunOpenDialog(OwnerWindow(*this), request);
+    }
+    if (!chosen)
         return false;
     fileName_ = request.fileName;
     if (entries > 0)

@@ -12,6 +12,7 @@ const bool kRegistered = [] {
     RegisterClass<TSpeedButton>("TSpeedButton", "TControl")
         .Text("Caption", &TSpeedButton::SetCaption)
         .Boolean("Flat", &TSpeedButton::SetFlat)
+        .Text("ShortCut", &TSpeedButton::SetShortCut)
         .Event("OnClick", &TSpeedButton::SetOnClick);
     return true;
 }();
@@ -28,6 +29,8 @@ void TSpeedButton::SetCaption(std::string caption)
     if (caption != caption_) {
         caption_ = std::move(caption);
         Invalidate();
+        if (AccessibleName().empty())
+            AccessibleChanged(0, AccessibleChange::Name);
     }
 }
 
@@ -50,7 +53,35 @@ void TSpeedButton::SetDown(bool down)
     if (down != down_) {
         down_ = down;
         Invalidate();
+        AccessibleChanged(0, AccessibleChange::States);
     }
+}
+
+AccessibleElement TSpeedButton::DescribeAccessible(int part) const
+{
+    if (part != 0)
+        return {};
+    AccessibleElement element;
+    element.role = AccessibleRole::PushButton;
+    element.name = AccessibleName().empty() ? caption_ : AccessibleName();
+    element.states = BaseAccessibleStates() | (down_ ? state::Pressed : 0);
+    element.bounds = BoundsRect();
+    element.actions = { { "click", "Clicks the button" } };
+    return element;
+}
+
+void TSpeedButton::DoAccessibleAction(int part, int action)
+{
+    if (part == 0 && action == 0 && Enabled() && Visible())
+        Click();
+}
+
+bool TSpeedButton::ShortCutKey(std::uintptr_t key, std::intptr_t modifiers)
+{
+    if (!shortCut_.Matches(key, modifiers))
+        return false;
+    Click();
+    return true;
 }
 
 void TSpeedButton::Paint(TCanvas& canvas)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/ShortCut.h"
 
 namespace corvane {
 
@@ -27,6 +28,18 @@ public:
     void Click();
     // True while the mouse holds the button down over it.
     bool Down() const { return down_; }
+    // A key that clicks the button from anywhere on its form ("Ctrl+O"; see TShortCut), while the
+    // button is visible and enabled and the form takes input; the button still takes no focus.
+    // Empty, the default: none. A text that is no shortcut raises EInvalidOperation.
+    const TShortCut& ShortCut() const { return shortCut_; }
+    void SetShortCut(std::string text) { shortCut_ = TShortCut::Parse(text); }
+
+    // One push button, named by AccessibleName or else its caption, pressed while held, with
+    // the action "click", which clicks it as the mouse does.
+    int AccessibleCount() const override { return 1; }
+    AccessibleElement DescribeAccessible(int part) const override;
+    void DoAccessibleAction(int part, int action) override;
+    bool ShortCutKey(std::uintptr_t key, std::intptr_t modifiers) override;
 
     // A raised 3-D face in clBtnFace, sunk while held, with the caption one pixel down and
     // right when sunk.
@@ -47,6 +60,7 @@ private:
     bool tracking_ = false; // the left button went down on this button and is still held
     bool down_ = false;
     TNotifyEvent onClick_;
+    TShortCut shortCut_;
 };
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
@@ -30,11 +31,15 @@ TApplication& TheApplication()
     return application;
 }
 
-}  // namespace
+} // namespace
 
 TApplication* const Application = &TheApplication();
 
-TApplication::TApplication() : TComponent(nullptr), title_(TitleFromExecutable(ExecutablePath())) {}
+TApplication::TApplication()
+    : TComponent(nullptr)
+    , title_(TitleFromExecutable(ExecutablePath()))
+{
+}
 
 TApplication::~TApplication()
 {
@@ -175,21 +180,38 @@ void TApplication::ShowException(const std::string& message)
     }
     // The box is modal: the program's other windows take no input while it is up, and the
     // window that was active before is active again afterwards.
-    std::vector<TForm*> disabled;
     TForm* active = nullptr;
-    for (TComponent* component : Components())
-        if (auto* form = dynamic_cast<TForm*>(component); form && form->HasNative()) {
-            if (form->Native().IsActive())
-                active = form;
-            form->Native().SetEnabled(false);
-            disabled.push_back(form);
-        }
-    NativeWindow* owner = mainForm_ && mainForm_->HasNative() ? &mainForm_->Native() : nullptr;
-    backend->ShowMessageBox(owner, MessageBoxRequest{WithFinalPeriod(message), title_, MessageBoxRequest::Icon::Error});
-    for (TForm* form : disabled)
-        form->Native().SetEnabled(true);
+    {
+        const ModalScope modal;
+        active = modal.Active();
+        NativeWindow* owner = mainForm_ && mainForm_->HasNative() ? &mainForm_->Native() : nullptr;
+        backend->ShowMessageBox(
+            owner, MessageBoxRequest { WithFinalPeriod(message), title_, MessageBoxRequest::Icon::Error });
+    }
     if (active)
         active->Native().Activate();
 }
 
-}  // namespace corvane
+TApplication::ModalScope::ModalScope()
+{
+    for (TComponent* component : Application->Components())
+        if (auto* form = dynamic_cast<TForm*>(component); form && form->HasNative()) {
+            if (form->Native().IsActive())
+                active_ = form;
+            if (form->Enabled()) {
+                form->SetEnabled(false);
+                disabled_.push_back(form);
+            }
+        }
+}
+
+TApplication::ModalScope::~ModalScope()
+{
+    // A form destroyed meanwhile has left the application's components.
+    const auto& components = Application->Components();
+    for (TForm* form : disabled_)
+        if (std::find(components.begin(), components.end(), form) != components.end())
+            form->SetEnabled(true);
+}
+
+} // namespace corvane

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/forms/Backend.h"
 #include "platform/forms/Component.h"
@@ -30,8 +31,7 @@ public:
     // The first form made becomes the main form. When construction fails, `reference` is reset,
     // the half-built form is freed, the error is shown, and the program is set to end with a
     // non-zero exit code (Run returns at once).
-    template <class T>
-    void CreateForm(T*& reference);
+    template <class T> void CreateForm(T*& reference);
 
     // Shows the main form as the show command asks, then fetches and dispatches messages one at
     // a time until the quit message; then destroys the forms with their components, the last
@@ -55,6 +55,23 @@ public:
     // Shows `message` (with the final-period rule) in a modal error box.
     void ShowException(const std::string& message);
 
+    // While a modal box or dialog is up: disables every form that has a window (so that it
+    // takes no input, from the window system or assistive technology) and, when it is
+    // destroyed, enables them again. Scopes nest: the outer one enables what it disabled.
+    class ModalScope {
+    public:
+        ModalScope();
+        ~ModalScope();
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+        // The form that was active when the scope began, or null.
+        TForm* Active() const { return active_; }
+
+    private:
+        std::vector<TForm*> disabled_;
+        TForm* active_ = nullptr;
+    };
+
     // The executable's file name by the title rule ("Myplayer" for MYPLAYER.EXE).
     const std::string& Title() const { return title_; }
     // The icon "MAINICON"; empty when the executable has none.
@@ -72,7 +89,7 @@ private:
     std::unique_ptr<Backend> backend_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
-    bool quitPending_ = false;  // a quit taken by a modal loop, for the main loop to act on
+    bool quitPending_ = false; // a quit taken by a modal loop, for the main loop to act on
     int exitCode_ = 0;
     std::string title_;
     TPicture icon_;
@@ -82,8 +99,7 @@ private:
 // The process's application object.
 extern TApplication* const Application;
 
-template <class T>
-void TApplication::CreateForm(T*& reference)
+template <class T> void TApplication::CreateForm(T*& reference)
 {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     void* memory = ::operator new(sizeof(T));
@@ -101,4 +117,4 @@ void TApplication::CreateForm(T*& reference)
     FormCreated(reference);
 }
 
-}  // namespace corvane
+} // namespace corvane

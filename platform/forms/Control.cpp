@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/forms/ClassRegistry.h"
 #include "platform/forms/Form.h"
@@ -21,12 +22,14 @@ const bool kRegistered = [] {
         .Boolean("ParentFont", &TControl::SetParentFont)
         .Boolean("TabStop", &TControl::SetTabStop)
         .Integer("TabOrder", &TControl::SetTabOrder)
+        .Text("AccessibleName", &TControl::SetAccessibleName)
         .Font("Font", static_cast<TFont& (TControl::*)()>(&TControl::Font));
     return true;
 }();
-}  // namespace
+} // namespace
 
-TControl::TControl(TComponent* owner) : TComponent(owner)
+TControl::TControl(TComponent* owner)
+    : TComponent(owner)
 {
     // A font set on the control itself stops it following its form's font.
     font_.OnChange = [this] {
@@ -54,6 +57,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
         parent_->InvalidateRect(bounds_);
     bounds_ = next;
     Invalidate();
+    AccessibleChanged(kAccessibleWindow, AccessibleChange::Bounds);
 }
 
 void TControl::SetVisible(bool visible)
@@ -63,6 +67,7 @@ void TControl::SetVisible(bool visible)
     if (parent_)
         parent_->InvalidateRect(bounds_);
     visible_ = visible;
+    AccessibleChanged(kAccessibleWindow, AccessibleChange::States);
 }
 
 void TControl::SetEnabled(bool enabled)
@@ -71,6 +76,7 @@ void TControl::SetEnabled(bool enabled)
         return;
     enabled_ = enabled;
     Invalidate();
+    AccessibleChanged(kAccessibleWindow, AccessibleChange::States);
     EnabledChanged();
 }
 
@@ -137,16 +143,49 @@ bool TControl::HasCapture() const { return parent_ && parent_->CaptureControl() 
 void TControl::ChangeScale(int numerator, int denominator)
 {
     SetBounds(MulDiv(Left(), numerator, denominator), MulDiv(Top(), numerator, denominator),
-              MulDiv(Width(), numerator, denominator), MulDiv(Height(), numerator, denominator));
+        MulDiv(Width(), numerator, denominator), MulDiv(Height(), numerator, denominator));
     if (!parentFont_)
         font_.SetHeight(MulDiv(font_.Height(), numerator, denominator));
 }
 
-void TControl::MouseDown(TMouseButton, int, int) {}
-void TControl::MouseMove(bool, int, int) {}
-void TControl::MouseUp(TMouseButton, int, int) {}
-void TControl::CancelMode() {}
-void TControl::KeyDown(std::uintptr_t) {}
-void TControl::FocusChanged(bool) {}
+void TControl::SetAccessibleName(std::string name)
+{
+    if (name == accessibleName_)
+        return;
+    accessibleName_ = std::move(name);
+    AccessibleChanged(kAccessibleWindow, AccessibleChange::Name);
+}
 
-}  // namespace corvane
+AccessibleElement TControl::DescribeAccessible(int) const { return {}; }
+
+void TControl::DoAccessibleAction(int, int) { }
+
+bool TControl::ShortCutKey(std::uintptr_t, std::intptr_t) { return false; }
+
+AccessibleStates TControl::BaseAccessibleStates() const
+{
+    AccessibleStates states = 0;
+    if (enabled_)
+        states |= state::Enabled;
+    if (visible_) {
+        states |= state::Visible;
+        if (parent_ && parent_->Showing())
+            states |= state::Showing;
+    }
+    return states;
+}
+
+void TControl::AccessibleChanged(int part, AccessibleChange change) const
+{
+    if (parent_)
+        parent_->ControlAccessibleChanged(*this, part, change);
+}
+
+void TControl::MouseDown(TMouseButton, int, int) { }
+void TControl::MouseMove(bool, int, int) { }
+void TControl::MouseUp(TMouseButton, int, int) { }
+void TControl::CancelMode() { }
+void TControl::KeyDown(std::uintptr_t) { }
+void TControl::FocusChanged(bool) { }
+
+} // namespace corvane

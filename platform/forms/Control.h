@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Component.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Font.h"
@@ -26,7 +28,7 @@ public:
     int Width() const { return bounds_.Width(); }
     int Height() const { return bounds_.Height(); }
     TRect BoundsRect() const { return bounds_; }
-    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+    TRect ClientRect() const { return { 0, 0, Width(), Height() }; }
     void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
     void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
     void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
@@ -61,7 +63,7 @@ public:
 
     // Asks for the whole control to be painted again; nothing when it has no parent or is hidden.
     void Invalidate();
-    void InvalidateRect(const TRect& rect);  // in the control's own coordinates
+    void InvalidateRect(const TRect& rect); // in the control's own coordinates
     // Holds the mouse: moves and releases go to this control until it lets go.
     void SetCapture();
     void ReleaseCapture();
@@ -84,10 +86,33 @@ public:
     // Called when the parent's font changes and ParentFont is on.
     void ParentFontChanged(const TFont& parentFont);
 
+    // Assistive technology. The control shows as AccessibleCount elements (0, the default: it
+    // is not shown, as a decorative picture is not), each described by DescribeAccessible, in
+    // the control's order. DoAccessibleAction carries out an element's action as the same input
+    // would, through the same code: nothing on a disabled or hidden control. A part or action
+    // out of range describes nothing and does nothing.
+    virtual int AccessibleCount() const { return 0; }
+    virtual AccessibleElement DescribeAccessible(int part) const;
+    virtual void DoAccessibleAction(int part, int action);
+    // The name assistive technology gives the control (the layout's AccessibleName); empty, the
+    // default, leaves it to the control (a button's caption, for instance).
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string name);
+
+    // A key pressed anywhere on the form, before the focused control sees it: true when the
+    // control took it as its shortcut (and acted). The form asks visible, enabled controls only.
+    virtual bool ShortCutKey(std::uintptr_t key, std::intptr_t modifiers);
+
 protected:
+    // Enabled, Visible and Showing as they stand: what every control's elements start from.
+    AccessibleStates BaseAccessibleStates() const;
+    // Tells the form that `part` (kAccessibleWindow: every part) changed, for assistive
+    // technology; nothing without a form.
+    void AccessibleChanged(int part, AccessibleChange change) const;
+
     virtual void FontChanged() { Invalidate(); }
     // Called after Enabled changed (the control has been repainted).
-    virtual void EnabledChanged() {}
+    virtual void EnabledChanged() { }
 
 private:
     TRect bounds_;
@@ -98,6 +123,7 @@ private:
     int tabOrder_ = -1;
     TFont font_;
     TForm* parent_ = nullptr;
+    std::string accessibleName_;
 };
 
 // A control with no window of its own: pictures, buttons and gauges drawn by the form.
@@ -106,4 +132,4 @@ public:
     using TControl::TControl;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -25,9 +25,11 @@ const bool kRegistered = [] {
         .Integer("TextHeight", &TForm::SetDesignTextHeight);
     return true;
 }();
-}  // namespace
+} // namespace
 
-TForm::TForm(TComponent* owner) : TComponent(owner), handle_(TheMessageQueue().Register(this))
+TForm::TForm(TComponent* owner)
+    : TComponent(owner)
+    , handle_(TheMessageQueue().Register(this))
 {
     font_.OnChange = [this] { FontChanged(); };
 }
@@ -58,12 +60,23 @@ void TForm::SetCaption(std::string caption)
     caption_ = std::move(caption);
     if (native_)
         native_->SetCaption(caption_);
+    Announce(kAccessibleWindow, AccessibleChange::Name);
+}
+
+void TForm::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (native_)
+        native_->SetEnabled(enabled_);
+    Announce(kAccessibleWindow, AccessibleChange::States);
 }
 
 void TForm::SetColor(TColor color)
 {
     color_ = color;
-    InvalidateRect({0, 0, 1 << 15, 1 << 15});
+    InvalidateRect({ 0, 0, 1 << 15, 1 << 15 });
 }
 
 void TForm::FontChanged()
@@ -97,6 +110,8 @@ NativeWindow& TForm::Native()
         native_ = Application->Platform().CreateWindow(*this);
         native_->SetCaption(caption_);
         native_->SetBounds(left_, top_, width_, height_);
+        if (!enabled_)
+            native_->SetEnabled(false);
         if (const TPicture& icon = Application->Icon(); !icon.IsEmpty())
             native_->SetIcon(icon);
     }
@@ -116,14 +131,20 @@ void TForm::Show(ShowCommand command)
             SetActiveControl(first);
     }
     native.Show(command);
-    showing_ = true;
+    if (!showing_) {
+        showing_ = true;
+        Announce(kAccessibleWindow, AccessibleChange::States);
+    }
 }
 
 void TForm::Close()
 {
     if (native_)
         native_->Hide();
-    showing_ = false;
+    if (showing_) {
+        showing_ = false;
+        Announce(kAccessibleWindow, AccessibleChange::States);
+    }
     if (Application->MainForm() == this)
         Application->Terminate();
 }
@@ -138,7 +159,7 @@ TPoint TForm::ClientSize() const
 {
     if (native_)
         return native_->ClientSize();
-    return {width_, height_};
+    return { width_, height_ };
 }
 
 void TForm::SetActiveControl(TControl* control)
@@ -151,6 +172,8 @@ void TForm::SetActiveControl(TControl* control)
         previous->FocusChanged(false);
     if (focused_)
         focused_->FocusChanged(true);
+    AnnounceControl(previous, AccessibleChange::States);
+    AnnounceControl(focused_, AccessibleChange::States);
 }
 
 void TForm::SetCaptureControl(TControl* control) { capture_ = control; }
@@ -183,7 +206,7 @@ const TBitmap& TForm::PaintClient(const TRect& dirty)
     if (!bitmap_ || bitmap_->Width() != size.x || bitmap_->Height() != size.y || bitmap_->Scale() != scale)
         bitmap_ = std::make_unique<TBitmap>(size.x, size.y, scale);
     TCanvas canvas(*bitmap_);
-    const TRect area = dirty.Intersect({0, 0, size.x, size.y});
+    const TRect area = dirty.Intersect({ 0, 0, size.x, size.y });
     canvas.Save(0, 0, area);
     canvas.FillRect(area, color_);
     for (TControl* control : controls_) {
@@ -197,7 +220,7 @@ const TBitmap& TForm::PaintClient(const TRect& dirty)
     return *bitmap_;
 }
 
-void TForm::ClientResized(int, int) { InvalidateRect({0, 0, 1 << 15, 1 << 15}); }
+void TForm::ClientResized(int, int) { InvalidateRect({ 0, 0, 1 << 15, 1 << 15 }); }
 
 TControl* TForm::ControlAt(TPoint point) const
 {
@@ -209,20 +232,27 @@ TControl* TForm::ControlAt(TPoint point) const
 
 void TForm::RouteMouse(const Message& message)
 {
-    const TPoint point{PointX(message.lParam), PointY(message.lParam)};
+    const TPoint point { PointX(message.lParam), PointY(message.lParam) };
     TControl* target = capture_ ? capture_ : ControlAt(point);
     if (!target)
         return;
     const int x = point.x - target->Left();
     const int y = point.y - target->Top();
     const auto button = message.wParam == 3 ? TMouseButton::Right
-                        : message.wParam == 2 ? TMouseButton::Middle
-                                              : TMouseButton::Left;
+        : message.wParam == 2               ? TMouseButton::Middle
+                                            : TMouseButton::Left;
     switch (message.id) {
-    case msg::MouseDown: target->MouseDown(button, x, y); break;
-    case msg::MouseMove: target->MouseMove((message.wParam & 1) != 0, x, y); break;
-    case msg::MouseUp: target->MouseUp(button, x, y); break;
-    default: break;
+    case msg::MouseDown:
+        target->MouseDown(button, x, y);
+        break;
+    case msg::MouseMove:
+        target->MouseMove((message.wParam & 1) != 0, x, y);
+        break;
+    case msg::MouseUp:
+        target->MouseUp(button, x, y);
+        break;
+    default:
+        break;
     }
 }
 
@@ -230,6 +260,10 @@ void TForm::RouteKey(const Message& message)
 {
     if (message.id != msg::KeyDown)
         return;
+    // A shortcut works from anywhere on the form, whichever control has the focus.
+    for (TControl* control : controls_)
+        if (control->Visible() && control->Enabled() && control->ShortCutKey(message.wParam, message.lParam))
+            return;
     if (message.wParam == key::Tab) {
         // Tab moves to the next control that takes the focus, in tab order.
         std::vector<TControl*> order;
@@ -237,7 +271,7 @@ void TForm::RouteKey(const Message& message)
             if (control->CanFocus())
                 order.push_back(control);
         std::stable_sort(order.begin(), order.end(),
-                         [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+            [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
         if (!order.empty()) {
             const auto it = std::find(order.begin(), order.end(), focused_);
             SetActiveControl(it == order.end() || it + 1 == order.end() ? order.front() : *(it + 1));
@@ -250,23 +284,145 @@ void TForm::RouteKey(const Message& message)
 
 void TForm::HandleMessage(const Message& message)
 {
+    // A disabled form takes no input: what was queued before a modal box came up is dropped.
+    const bool input = message.id == msg::MouseDown || message.id == msg::MouseMove || message.id == msg::MouseUp
+        || message.id == msg::KeyDown || message.id == msg::KeyUp || message.id == msg::Action;
+    if (input && !enabled_)
+        return;
     switch (message.id) {
-    case msg::Close: Close(); break;
+    case msg::Close:
+        Close();
+        break;
+    case msg::Action: {
+        const auto [control, part] = AccessiblePart(static_cast<int>(message.wParam));
+        if (control && control->Visible() && control->Enabled())
+            control->DoAccessibleAction(part, static_cast<int>(message.lParam));
+        break;
+    }
     case msg::MouseDown:
     case msg::MouseMove:
-    case msg::MouseUp: RouteMouse(message); break;
-    case msg::CancelMode: CancelCapture(); break;
+    case msg::MouseUp:
+        RouteMouse(message);
+        break;
+    case msg::CancelMode:
+        CancelCapture();
+        break;
     case msg::KeyDown:
-    case msg::KeyUp: RouteKey(message); break;
-    default: break;
+    case msg::KeyUp:
+        RouteKey(message);
+        break;
+    default:
+        break;
     }
+}
+
+std::pair<TControl*, int> TForm::AccessiblePart(int index) const
+{
+    if (index < 0)
+        return { nullptr, 0 };
+    for (TControl* control : controls_) {
+        const int count = control->AccessibleCount();
+        if (index < count)
+            return { control, index };
+        index -= count;
+    }
+    return { nullptr, 0 };
+}
+
+int TForm::FirstAccessibleIndex(const TControl& control) const
+{
+    int index = 0;
+    for (const TControl* each : controls_) {
+        if (each == &control)
+            return index;
+        index += each->AccessibleCount();
+    }
+    return kAccessibleWindow;
+}
+
+void TForm::Announce(int index, AccessibleChange change)
+{
+    if (native_)
+        native_->AccessibleChanged(index, change);
+}
+
+void TForm::AnnounceControl(const TControl* control, AccessibleChange change)
+{
+    if (control)
+        ControlAccessibleChanged(*control, kAccessibleWindow, change);
+}
+
+void TForm::ControlAccessibleChanged(const TControl& control, int part, AccessibleChange change)
+{
+    if (!native_)
+        return;
+    const int first = FirstAccessibleIndex(control);
+    if (first == kAccessibleWindow)
+        return;
+    if (part != kAccessibleWindow) {
+        Announce(first + part, change);
+        return;
+    }
+    for (int i = 0; i < control.AccessibleCount(); ++i)
+        Announce(first + i, change);
+}
+
+AccessibleElement TForm::DescribeWindow() const
+{
+    AccessibleElement window;
+    window.role = AccessibleRole::Window;
+    window.name = caption_;
+    if (enabled_)
+        window.states |= state::Enabled;
+    if (showing_)
+        window.states |= state::Visible | state::Showing;
+    const TPoint size = ClientSize();
+    window.bounds = { 0, 0, size.x, size.y };
+    return window;
+}
+
+int TForm::AccessibleChildCount() const
+{
+    int count = 0;
+    for (const TControl* control : controls_)
+        count += control->AccessibleCount();
+    return count;
+}
+
+AccessibleElement TForm::DescribeChild(int index) const
+{
+    const auto [control, part] = AccessiblePart(index);
+    return control ? control->DescribeAccessible(part) : AccessibleElement {};
+}
+
+int TForm::AccessibleFocus() const
+{
+    if (!focused_)
+        return kAccessibleWindow;
+    const int first = FirstAccessibleIndex(*focused_);
+    for (int i = 0; first != kAccessibleWindow && i < focused_->AccessibleCount(); ++i)
+        if (focused_->DescribeAccessible(i).states & state::Focused)
+            return first + i;
+    return kAccessibleWindow;
+}
+
+bool TForm::DoAccessibleAction(int index, int action)
+{
+    const auto [control, part] = AccessiblePart(index);
+    if (!control || !enabled_)
+        return false;
+    const AccessibleElement element = control->DescribeAccessible(part);
+    if (action < 0 || static_cast<std::size_t>(action) >= element.actions.size() || !(element.states & state::Enabled))
+        return false;
+    PostMessage(handle_, msg::Action, static_cast<std::uintptr_t>(index), action);
+    return true;
 }
 
 void TForm::ReadLayout(const std::string& resource, const LayoutBindings& bindings)
 {
     const auto bytes = LoadResource(resource);
-    const LayoutObject layout =
-        ParseLayout(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), resource);
+    const LayoutObject layout
+        = ParseLayout(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), resource);
     const ComponentClass* formClass = ClassRegistry::Instance().Find("TForm");
     if (!formClass)
         throw ELayoutError(resource + ": the form class is not registered");
@@ -274,4 +430,4 @@ void TForm::ReadLayout(const std::string& resource, const LayoutBindings& bindin
     ScaleToDensity(Application->Platform().ScreenPixelsPerInch());
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Component.h"
 #include "platform/forms/LayoutBindings.h"
 #include "platform/forms/WindowSystem.h"
@@ -21,7 +23,11 @@ class TControl;
 // window system is made when the form is first shown or needs one; the form's place and size
 // are its outer frame's, in screen pixels. Input arrives as messages and is routed to the
 // control under the mouse (or holding it) and to the control with the keyboard focus.
-class TForm : public TComponent, public MessageReceiver, public WindowHost {
+//
+// To assistive technology the form is a window named by its caption whose children are its
+// controls' elements in drawing order (see AccessibleHost); it announces their changes to its
+// window as they happen.
+class TForm : public TComponent, public MessageReceiver, public WindowHost, public AccessibleHost {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
@@ -38,6 +44,10 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
+    // A disabled form takes no input, from the window system or assistive technology: the
+    // application disables its forms while a modal box or dialog is up.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     // The form's font; controls with ParentFont follow it.
@@ -80,10 +90,22 @@ public:
     // Scales the layout's font and controls from its design density to `screenPpi`.
     void ScaleToDensity(int screenPpi);
 
+    // A control's element changed (part kAccessibleWindow: all of them): announced to the
+    // window under the element's index among the form's children.
+    void ControlAccessibleChanged(const TControl& control, int part, AccessibleChange change);
+
+    // AccessibleHost
+    AccessibleElement DescribeWindow() const override;
+    int AccessibleChildCount() const override;
+    AccessibleElement DescribeChild(int index) const override;
+    int AccessibleFocus() const override;
+    bool DoAccessibleAction(int index, int action) override;
+
     // WindowHost
     WindowHandle Handle() const override { return handle_; }
     const TBitmap& PaintClient(const TRect& dirty) override;
     void ClientResized(int width, int height) override;
+    AccessibleHost& Accessible() override { return *this; }
 
     // MessageReceiver
     void HandleMessage(const Message& message) override;
@@ -97,6 +119,11 @@ private:
     void RouteKey(const Message& message);
     TControl* ControlAt(TPoint point) const;
     void FontChanged();
+    // The control and part of child `index`, or null; and the first child index of `control`.
+    std::pair<TControl*, int> AccessiblePart(int index) const;
+    int FirstAccessibleIndex(const TControl& control) const;
+    void Announce(int index, AccessibleChange change);
+    void AnnounceControl(const TControl* control, AccessibleChange change);
 
     int left_ = 0;
     int top_ = 0;
@@ -112,9 +139,10 @@ private:
     TControl* capture_ = nullptr;
     TControl* hover_ = nullptr;
     bool showing_ = false;
+    bool enabled_ = true;
     WindowHandle handle_;
     std::unique_ptr<TBitmap> bitmap_;
     std::unique_ptr<NativeWindow> native_;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/forms/Accessibility.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/system/Messages.h"
 
@@ -29,10 +30,13 @@ public:
     virtual const TBitmap& PaintClient(const TRect& dirty) = 0;
     // The client area changed size (the user resized or maximised the window).
     virtual void ClientResized(int width, int height) = 0;
+    // The window's contents as assistive technology sees them.
+    virtual AccessibleHost& Accessible() = 0;
 };
 
-// One top-level window of the window system.
-class NativeWindow {
+// One top-level window of the window system. Its description to assistive technology is the
+// host's (WindowHost::Accessible); the host announces its changes through AccessibleChanged.
+class NativeWindow : public AccessibleListener {
 public:
     virtual ~NativeWindow() = default;
     virtual void SetCaption(const std::string& caption) = 0;

@@ -18,7 +18,7 @@ TColor PicturePixel(const TPicture& picture, int x, int y)
     return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
 }
 
-class WindowAtRest : public PlayerTest {};
+class WindowAtRest : public PlayerTest { };
 
 TEST_F(WindowAtRest, HasTheStoredPlaceCaptionIconAndSettings)
 {
@@ -30,9 +30,11 @@ TEST_F(WindowAtRest, HasTheStoredPlaceCaptionIconAndSettings)
     EXPECT_EQ(window->iconHeight, 48);
 
     const std::pair<TControl*, TRect> places[] = {
-        {form->Gauge1, TRect::FromSize(104, 48, 185, 25)},      {form->Image1, TRect::FromSize(8, 8, 73, 65)},
-        {form->Image2, TRect::FromSize(312, 8, 73, 65)},        {form->SpeedButton1, TRect::FromSize(104, 16, 81, 25)},
-        {form->MediaPlayer1, TRect::FromSize(200, 16, 88, 25)},
+        { form->Gauge1, TRect::FromSize(104, 48, 185, 25) },
+        { form->Image1, TRect::FromSize(8, 8, 73, 65) },
+        { form->Image2, TRect::FromSize(312, 8, 73, 65) },
+        { form->SpeedButton1, TRect::FromSize(104, 16, 81, 25) },
+        { form->MediaPlayer1, TRect::FromSize(200, 16, 88, 25) },
     };
     ASSERT_EQ(form->Controls().size(), 5u);
     for (std::size_t i = 0; i < std::size(places); ++i) {
@@ -54,7 +56,7 @@ TEST_F(WindowAtRest, HasTheStoredPlaceCaptionIconAndSettings)
 
 TEST_F(WindowAtRest, ClickingTheTransportBarDoesNothing)
 {
-    for (const TMPBtnType button : {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop})
+    for (const TMPBtnType button : { TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop })
         Press(button);
     window->Key(key::Space);
     Drain();
@@ -71,13 +73,14 @@ TEST_F(WindowAtRest, PaintsBothPicturesUnscaledAndCutAtTheirBoxes)
     ASSERT_EQ(left.Height(), 68);
     ASSERT_EQ(right.Width(), 70);
     ASSERT_EQ(right.Height(), 73);
-    for (const auto& [x, y] : {std::pair{0, 0}, {40, 30}, {72, 64}, {10, 60}})
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 40, 30 }, { 72, 64 }, { 10, 60 } })
         EXPECT_EQ(image.Pixel(8 + x, 8 + y), PicturePixel(left, x, y)) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{0, 0}, {35, 30}, {69, 64}})
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 35, 30 }, { 69, 64 } })
         EXPECT_EQ(image.Pixel(312 + x, 8 + y), PicturePixel(right, x, y)) << x << "," << y;
     // Cut off: the left picture's last 8 columns and 3 rows, the right one's last 8 rows; a
     // strip of window shows right of the right picture.
-    for (const auto& [x, y] : {std::pair{81, 20}, {88, 20}, {20, 73}, {20, 75}, {382, 30}, {384, 30}, {340, 73}})
+    for (const auto& [x, y] :
+        { std::pair { 81, 20 }, { 88, 20 }, { 20, 73 }, { 20, 75 }, { 382, 30 }, { 384, 30 }, { 340, 73 } })
         EXPECT_EQ(image.Pixel(x, y), clBtnFace) << x << "," << y;
 }
 
@@ -200,7 +203,10 @@ struct Density {
 
 class WindowAtDensity : public PlayerTest, public ::testing::WithParamInterface<Density> {
 protected:
-    WindowAtDensity() : PlayerTest("0", GetParam().ppi) {}
+    WindowAtDensity()
+        : PlayerTest("0", GetParam().ppi)
+    {
+    }
 };
 
 TEST_P(WindowAtDensity, ScalesPlacesByTheMeasuredTextHeightButNotTheFrameOrPictures)
@@ -219,8 +225,52 @@ TEST_P(WindowAtDensity, ScalesPlacesByTheMeasuredTextHeightButNotTheFrameOrPictu
     EXPECT_EQ(image.Pixel(box.left + 45, box.top + 20), PicturePixel(left, 45, 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, WindowAtDensity, ::testing::Values(Density{96}, Density{144}),
-                         [](const auto& param) { return std::to_string(param.param.ppi) + "ppi"; });
+INSTANTIATE_TEST_SUITE_P(Densities, WindowAtDensity, ::testing::Values(Density { 96 }, Density { 144 }),
+    [](const auto& param) { return std::to_string(param.param.ppi) + "ppi"; });
 
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// The open command without a mouse: the folder button's accessible action and Ctrl+O run the
+// handler, dialog and all; neither acts while the dialog is up, when the window is disabled.
+TEST_F(WindowAtRest, TheFolderButtonsActionAndCtrlOOpenAFileButNotWhileTheDialogIsUp)
+{
+    const std::string path = dir.File("bell.wav");
+    WriteTone(path, 0.2);
+    AccessibleHost& host = window->Accessible();
+    ASSERT_EQ(host.DescribeChild(1).name, "Open sound file");
+    struct DuringDialog {
+        bool windowEnabled = true, actionTaken = true;
+    } seen;
+    backend.dialogAnswers.push_back([&](OpenDialogRequest&) {
+        seen = { window->enabled && (host.DescribeWindow().states & state::Enabled) != 0,
+            host.DoAccessibleAction(1, 0) };
+        window->Key(key::Letter('O'), modifier::Ctrl);
+        PostMessage(form->Handle(), msg::Action, 1, 0);
+        Application->ProcessMessages();
+        return false;
+    });
+    ASSERT_TRUE(host.DoAccessibleAction(1, 0));
+    Drain();
+    EXPECT_EQ(backend.dialogRuns.size(), 1u);
+    EXPECT_FALSE(seen.windowEnabled);
+    EXPECT_FALSE(seen.actionTaken);
+    EXPECT_TRUE(window->enabled);
+
+    backend.dialogAnswers.push_back([&](OpenDialogRequest& request) {
+        request.fileName = path;
+        return true;
+    });
+    window->Key(key::Letter('O'), modifier::Ctrl);
+    Drain();
+    EXPECT_EQ(backend.dialogRuns.size(), 2u);
+    EXPECT_EQ(host.DescribeWindow().name, "My Media Player - bell.wav");
+    EXPECT_EQ(Buttons(), "P..");
+    EXPECT_EQ(form->ActiveControl(), form->MediaPlayer1);
+}
+
+} // namespace
+} // namespace corvane::test

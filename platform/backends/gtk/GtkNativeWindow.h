@@ -46,6 +46,7 @@ public:
     bool IsActive() const override;
     TPoint ClientSize() const override { return clientSize_; }
     int Scale() const override;
+    void AccessibleChanged(int, AccessibleChange) override { }
 
 private:
     struct Extents {

@@ -16,10 +16,7 @@ const BackendRegistrar kRegistrar([]() -> std::unique_ptr<Backend> { return std:
 
 } // namespace
 
-HeadlessBackend& HeadlessBackend::Current()
-{
-    return static_cast<HeadlessBackend&>(Application->Platform());
-}
+HeadlessBackend& HeadlessBackend::Current() { return static_cast<HeadlessBackend&>(Application->Platform()); }
 
 HeadlessBackend::HeadlessBackend() = default;
 
@@ -56,7 +53,8 @@ void HeadlessBackend::WaitForEvents(std::optional<std::uint64_t> due)
         const auto now = std::chrono::steady_clock::now();
         const auto nowMs = static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
-        const auto wait = due && *due > nowMs ? std::chrono::milliseconds(*due - nowMs) : std::chrono::milliseconds(due ? 0 : 50);
+        const auto wait
+            = due && *due > nowMs ? std::chrono::milliseconds(*due - nowMs) : std::chrono::milliseconds(due ? 0 : 50);
         wake_.wait_for(lock, wait, [this] { return woken_; });
     } else if (!wake_.wait_for(lock, std::chrono::milliseconds(due ? 0 : 20), [this] { return woken_; }) && due) {
         // Nothing arrived: virtual time passes at once to the next timer.
@@ -85,7 +83,7 @@ void HeadlessBackend::Forget(HeadlessWindow* window) { std::erase(windows_, wind
 
 void HeadlessBackend::ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& request)
 {
-    boxes.push_back(RecordedBox{request, owner ? static_cast<HeadlessWindow*>(owner)->enabled : true});
+    boxes.push_back(RecordedBox { request, owner ? static_cast<HeadlessWindow*>(owner)->enabled : true });
     if (onMessageBox)
         onMessageBox(request);
 }
@@ -103,7 +101,7 @@ bool HeadlessBackend::RunOpenDialog(NativeWindow*, OpenDialogRequest& request)
         const std::string problem = request.validate ? request.validate(path) : std::string();
         if (!problem.empty()) {
             dialogMessages.push_back(problem);
-            continue;  // the dialog stays up for the next answer
+            continue; // the dialog stays up for the next answer
         }
         request.fileName = path;
         request.filterIndex = attempt.filterIndex;
@@ -118,7 +116,9 @@ std::unique_ptr<MediaControls> HeadlessBackend::PublishMediaControls(MediaContro
 }
 
 HeadlessMediaControls::HeadlessMediaControls(HeadlessBackend& backend, MediaControlsHost& host)
-    : published(host.MediaState()), backend_(backend), host_(host)
+    : published(host.MediaState())
+    , backend_(backend)
+    , host_(host)
 {
     backend_.mediaControls.push_back(this);
 }
@@ -142,7 +142,11 @@ bool HeadlessBackend::RunUntil(const std::function<bool()>& done, std::chrono::m
     return true;
 }
 
-HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, WindowHost& host) : backend_(backend), host_(host) {}
+HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, WindowHost& host)
+    : backend_(backend)
+    , host_(host)
+{
+}
 
 HeadlessWindow::~HeadlessWindow() { backend_.Forget(this); }
 
@@ -162,14 +166,14 @@ void HeadlessWindow::Show(ShowCommand command)
 
 TPoint HeadlessWindow::ClientSize() const
 {
-    return {std::max(0, frame.Width() - HeadlessBackend::kFrameLeft - HeadlessBackend::kFrameRight),
-            std::max(0, frame.Height() - HeadlessBackend::kFrameTop - HeadlessBackend::kFrameBottom)};
+    return { std::max(0, frame.Width() - HeadlessBackend::kFrameLeft - HeadlessBackend::kFrameRight),
+        std::max(0, frame.Height() - HeadlessBackend::kFrameTop - HeadlessBackend::kFrameBottom) };
 }
 
 const TBitmap& HeadlessWindow::Render()
 {
     const TPoint size = ClientSize();
-    return host_.PaintClient({0, 0, size.x, size.y});
+    return host_.PaintClient({ 0, 0, size.x, size.y });
 }
 
 std::vector<TRect> HeadlessWindow::TakeInvalidations() { return std::exchange(invalidations, {}); }
@@ -181,6 +185,11 @@ void HeadlessWindow::SetScale(int deviceScale)
     scale = deviceScale;
     const TPoint size = ClientSize();
     invalidations.push_back({ 0, 0, size.x, size.y });
+}
+
+std::vector<HeadlessWindow::Announcement> HeadlessWindow::TakeAnnouncements()
+{
+    return std::exchange(announcements, {});
 }
 
 void HeadlessWindow::Press(int x, int y) { PostMessage(host_.Handle(), msg::MouseDown, 1, PackPoint(x, y)); }
@@ -198,12 +207,12 @@ void HeadlessWindow::Click(int x, int y)
     Release(x, y);
 }
 
-void HeadlessWindow::Key(std::uintptr_t key)
+void HeadlessWindow::Key(std::uintptr_t key, std::intptr_t modifiers)
 {
-    PostMessage(host_.Handle(), msg::KeyDown, key, 0);
-    PostMessage(host_.Handle(), msg::KeyUp, key, 0);
+    PostMessage(host_.Handle(), msg::KeyDown, key, modifiers);
+    PostMessage(host_.Handle(), msg::KeyUp, key, modifiers);
 }
 
 void HeadlessWindow::CloseByUser() { PostMessage(host_.Handle(), msg::Close, 0, 0); }
 
-}  // namespace corvane
+} // namespace corvane

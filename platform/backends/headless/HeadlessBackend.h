@@ -31,7 +31,7 @@ public:
 
     struct RecordedBox {
         MessageBoxRequest request;
-        bool ownerEnabled = true;  // whether the owner took input while the box was up
+        bool ownerEnabled = true; // whether the owner took input while the box was up
     };
 
     // The backend the program made (tests link this library instead of the real one).
@@ -57,8 +57,8 @@ public:
     // The open-file dialog's script: each run takes answers from the front until one is
     // accepted (true with request.fileName set) or says cancel (false). An empty script cancels.
     std::deque<std::function<bool(OpenDialogRequest&)>> dialogAnswers;
-    std::vector<OpenDialogRequest> dialogRuns;   // what each run was asked, as it was asked
-    std::vector<std::string> dialogMessages;     // what the dialog told the user meanwhile
+    std::vector<OpenDialogRequest> dialogRuns; // what each run was asked, as it was asked
+    std::vector<std::string> dialogMessages; // what the dialog told the user meanwhile
 
     // The entries in the media controls now published, the first published first.
     std::vector<HeadlessMediaControls*> mediaControls;
@@ -101,7 +101,7 @@ public:
 
     // What the window system was told.
     std::string caption;
-    TRect frame;                 // outer frame in screen pixels
+    TRect frame; // outer frame in screen pixels
     bool iconSet = false;
     int iconWidth = 0, iconHeight = 0;
     std::optional<ShowCommand> shownAs;
@@ -110,6 +110,17 @@ public:
     bool active = false;
     std::vector<TRect> invalidations;  // every Invalidate since the last TakeInvalidations
     int scale = 1; // the screen's device scale; see SetScale
+
+    // What the form announced to assistive technology, in order, since the last
+    // TakeAnnouncements; the description itself is read from Accessible().
+    struct Announcement {
+        int index = kAccessibleWindow;
+        AccessibleChange change = AccessibleChange::States;
+        bool operator==(const Announcement&) const = default;
+    };
+    std::vector<Announcement> announcements;
+    std::vector<Announcement> TakeAnnouncements();
+    AccessibleHost& Accessible() const { return host_.Accessible(); }
 
     // Paints the whole client area and returns it.
     const TBitmap& Render();
@@ -124,7 +135,7 @@ public:
     void Move(int x, int y, bool leftHeld = true);
     void Release(int x, int y);
     void Click(int x, int y);
-    void Key(std::uintptr_t key);
+    void Key(std::uintptr_t key, std::intptr_t modifiers = 0); // modifiers: modifier:: bits
     void CloseByUser();
 
     WindowHost& Host() const { return host_; }
@@ -132,7 +143,10 @@ public:
     // NativeWindow
     void SetCaption(const std::string& text) override { caption = text; }
     void SetIcon(const TPicture& icon) override;
-    void SetBounds(int left, int top, int width, int height) override { frame = TRect::FromSize(left, top, width, height); }
+    void SetBounds(int left, int top, int width, int height) override
+    {
+        frame = TRect::FromSize(left, top, width, height);
+    }
     void Show(ShowCommand command) override;
     void Hide() override { visible = false; }
     void Invalidate(const TRect& rect) override { invalidations.push_back(rect); }
@@ -141,6 +155,7 @@ public:
     bool IsActive() const override { return active; }
     TPoint ClientSize() const override;
     int Scale() const override { return scale; }
+    void AccessibleChanged(int index, AccessibleChange change) override { announcements.push_back({ index, change }); }
 
 private:
     HeadlessBackend& backend_;
@@ -168,4 +183,4 @@ private:
     MediaControlsHost& host_;
 };
 
-}  // namespace corvane
+} // namespace corvane
