@@ -97,6 +97,28 @@ TEST(Keys, TranslateToThePlatformsCodes)
     EXPECT_FALSE(KeyCodeFromGdk(GDK_KEY_ISO_Left_Tab));
 }
 
+TEST(Keys, CarryTheirModifiersAndLettersOnlyAsShortcuts)
+{
+    struct Case {
+        unsigned keyval, state;
+        std::optional<KeyPress> press;
+    };
+    const Case cases[] = {
+        { GDK_KEY_o, GDK_CONTROL_MASK, KeyPress { key::Letter('O'), modifier::Ctrl } },
+        { GDK_KEY_O, GDK_CONTROL_MASK | GDK_SHIFT_MASK,
+            KeyPress { key::Letter('O'), modifier::Ctrl | modifier::Shift } },
+        { GDK_KEY_x, GDK_MOD1_MASK | GDK_MOD2_MASK, KeyPress { key::Letter('X'), modifier::Alt } }, // Num Lock on
+        { GDK_KEY_o, 0, std::nullopt },
+        { GDK_KEY_O, GDK_SHIFT_MASK | GDK_LOCK_MASK, std::nullopt },
+        { GDK_KEY_space, GDK_CONTROL_MASK, KeyPress { key::Space, modifier::Ctrl } },
+        { GDK_KEY_Left, 0, KeyPress { key::Left, 0 } },
+        { GDK_KEY_F4, GDK_CONTROL_MASK, std::nullopt },
+        { GDK_KEY_odiaeresis, GDK_CONTROL_MASK, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyPressFromGdk(c.keyval, c.state), c.press) << gdk_keyval_name(c.keyval) << " " << c.state;
+}
+
 TEST(Buttons, TranslateToThePlatformsNumbersAndMask)
 {
     EXPECT_EQ(ButtonFromGdk(1), 1u);

@@ -37,6 +37,27 @@ std::optional<std::uintptr_t> KeyCodeFromGdk(unsigned keyval)
     }
 }
 
+std::optional<KeyPress> KeyPressFromGdk(unsigned keyval, unsigned state)
+{
+    KeyPress press;
+    if (state & GDK_SHIFT_MASK)
+        press.modifiers |= modifier::Shift;
+    if (state & GDK_CONTROL_MASK)
+        press.modifiers |= modifier::Ctrl;
+    if (state & GDK_MOD1_MASK)
+        press.modifiers |= modifier::Alt;
+    if (const auto code = KeyCodeFromGdk(keyval)) {
+        press.code = *code;
+        return press;
+    }
+    const unsigned upper = gdk_keyval_to_upper(keyval);
+    if (upper >= GDK_KEY_A && upper <= GDK_KEY_Z && (press.modifiers & (modifier::Ctrl | modifier::Alt))) {
+        press.code = key::Letter(static_cast<char>('A' + (upper - GDK_KEY_A)));
+        return press;
+    }
+    return std::nullopt;
+}
+
 std::uintptr_t ButtonsHeldFromGdk(unsigned state)
 {
     std::uintptr_t held = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/backends/gtk/GtkAccessible.h"
 #include "platform/desktop/GlibUtf8.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
@@ -46,7 +47,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host)
     gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_NORTH_WEST);
     gtk_widget_add_events(
         window_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
-    area_ = gtk_drawing_area_new();
+    area_ = NewAccessibleArea(host.Accessible());
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(window_), area_);
     gtk_widget_show(area_);
@@ -57,7 +58,13 @@ GtkNativeWindow::~GtkNativeWindow()
 {
     g_signal_handlers_disconnect_by_data(area_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
+    DetachAccessibleArea(area_);
     gtk_widget_destroy(window_);
+}
+
+void GtkNativeWindow::AccessibleChanged(int index, AccessibleChange change)
+{
+    AnnounceAccessible(area_, index, change);
 }
 
 GtkWindow* GtkNativeWindow::GtkWindowOf(NativeWindow* window)

@@ -26,6 +26,8 @@ namespace corvane {
 //
 // The client area is painted at the window's device scale, and painted again when that
 // changes (the window moved to a screen of another scale).
+//
+// The drawing area describes the form to assistive technology (see GtkAccessible.h).
 class GtkNativeWindow : public NativeWindow {
 public:
     explicit GtkNativeWindow(WindowHost& host);
@@ -46,7 +48,9 @@ public:
     bool IsActive() const override;
     TPoint ClientSize() const override { return clientSize_; }
     int Scale() const override;
-    void AccessibleChanged(int, AccessibleChange) override { }
+    void AccessibleChanged(int index, AccessibleChange change) override;
+//
+// The drawing area describes the form to assistive technology (see GtkAccessible.h).
 
 private:
     struct Extents {

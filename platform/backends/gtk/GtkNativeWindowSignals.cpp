@@ -55,11 +55,11 @@ struct GtkNativeWindow::Signals {
     static gboolean Key(GtkWidget*, GdkEventKey* event, gpointer data)
     {
         auto* self = static_cast<GtkNativeWindow*>(data);
-        const auto code = KeyCodeFromGdk(event->keyval);
-        if (!code)
+        const auto press = KeyPressFromGdk(event->keyval, event->state);
+        if (!press)
             return FALSE;
         if (self->enabled_)
-            self->Post(event->type == GDK_KEY_PRESS ? msg::KeyDown : msg::KeyUp, *code, 0);
+            self->Post(event->type == GDK_KEY_PRESS ? msg::KeyDown : msg::KeyUp, press->code, press->modifiers);
         return TRUE;
     }
     static gboolean Delete(GtkWidget*, GdkEvent*, gpointer data)
