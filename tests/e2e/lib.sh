@@ -130,19 +130,24 @@ _e2e_wm_running() { _e2e_x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'windo
 # COMMAND's environment. With E2E_BUS=none set for the call, COMMAND runs with no session bus to
 # reach: DBUS_SESSION_BUS_ADDRESS names a socket nobody listens on (unset, GLib would start a
 # bus of its own for the display the first time anything in GTK asks for one, and it would
-# outlive the program).
+# outlive the program). With E2E_BUS=inherit, COMMAND runs on the session bus the script has
+# started itself (DBUS_SESSION_BUS_ADDRESS, as e2e_start_atspi sets it), with the accessibility
+# bridge on.
 e2e_launch()
 {
     local name=$1
     shift
     command -v "$1" >/dev/null || e2e_fail "no program $1 to run"
-    local bus=(dbus-run-session --)
+    local bus=(dbus-run-session --) bridge=(NO_AT_BRIDGE=1)
     if [ "${E2E_BUS:-}" = none ]; then
         bus=(env "DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_DIR/no-bus")
+    elif [ "${E2E_BUS:-}" = inherit ]; then
+        [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || e2e_fail "E2E_BUS=inherit without a session bus of the script's own"
+        bus=(env -u NO_AT_BRIDGE) bridge=()
     fi
     # Without job control a background job leads no process group, so setsid makes the new
     # session in place and $! is its id.
-    setsid "${bus[@]}" env NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$@" \
+    setsid "${bus[@]}" env "${bridge[@]}" GSETTINGS_BACKEND=memory "$@" \
         >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" </dev/null &
     local pid=$!
     E2E_LAUNCHED[$name]=$pid
@@ -311,4 +316,32 @@ e2e_expect()
 {
     [ "$2" = "$3" ] || e2e_fail "$1: got \"$2\", expected \"$3\""
     e2e_log "$1: $2"
+}
+
+# e2e_start_atspi: a session bus of the script's own (in a session named bus, so the cleanup
+# ends everything it starts) with the accessibility bus on it, as a desktop session has them:
+# the first call for the accessibility bus's address activates at-spi2-core's bus launcher, which
+# starts the accessibility bus's daemon, and that bus activates the registry on the first
+# client's call. Exports DBUS_SESSION_BUS_ADDRESS; programs that use it are started with
+# E2E_BUS=inherit.
+e2e_start_atspi()
+{
+    [ -x /usr/libexec/at-spi-bus-launcher ] || e2e_fail "no accessibility bus launcher (the at-spi2-core package)"
+    setsid dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_DIR/bus" \
+        >"$E2E_DIR/bus.out" 2>"$E2E_DIR/bus.err" </dev/null &
+    E2E_LAUNCHED[bus]=$!
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/bus"
+    e2e_until "the session bus" dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetId
+    # The services the buses start need the display: without it the registry's synthesized
+    # input silently does nothing.
+    dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR HOME
+    e2e_until "the accessibility bus" _e2e_atspi_address
+    e2e_log "accessibility bus $(_e2e_atspi_address)"
+}
+
+_e2e_atspi_address()
+{
+    timeout "$E2E_TIMEOUT" dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress | grep -o 'unix:[^ ]*'
 }
