@@ -54,7 +54,7 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
     // Not playing, so nothing is filled; an output that a finished play left open is closed
     // first, which also makes sure the output's thread is out before the source is touched.
     output_.Close();
-    if (played_.load() >= lengthFrames_) {
+    if (played_.load() >= lengthFrames_.load()) {
         // Nothing left to play: the play is complete as soon as it is asked for.
         state_.store(kStopped);
         if (notify)
@@ -142,8 +142,8 @@ MCIERROR MediaDevice::SeekToEnd()
     Halt(kStopped);
     MovedToEnd();
     DropCarry();
-    source_ = lengthFrames_;
-    played_.store(lengthFrames_);
+    source_ = lengthFrames_.load();
+    played_.store(source_);
     return 0;
 }
 
@@ -207,7 +207,7 @@ void MediaDevice::SettleStream(std::uint64_t heard) noexcept
     carryAt_ = 0;
     history_ = {};
     std::lock_guard lock(positionMutex_);
-    played_.store(std::min(played_.load() + given_ - kept, lengthFrames_));
+    played_.store(std::min(played_.load() + given_ - kept, lengthFrames_.load()));
     streaming_.store(false);
 }
 
@@ -224,7 +224,7 @@ void MediaDevice::ReleaseFinished()
         output_.Close();
 }
 
-std::uint32_t MediaDevice::LengthMs() const { return FramesToMilliseconds(lengthFrames_, rate_); }
+std::uint32_t MediaDevice::LengthMs() const { return FramesToMilliseconds(lengthFrames_.load(), rate_); }
 
 std::uint32_t MediaDevice::PositionMs() const
 {
@@ -233,7 +233,7 @@ std::uint32_t MediaDevice::PositionMs() const
         std::lock_guard lock(positionMutex_);
         frames = played_.load();
         if (streaming_.load())
-            frames = std::min(frames + output_.Played(), lengthFrames_);
+            frames = std::min(frames + output_.Played(), lengthFrames_.load());
     }
     return FramesToMilliseconds(frames, rate_);
 }
@@ -266,11 +266,13 @@ std::size_t MediaDevice::Fill(float* out, std::size_t frames) noexcept
     }
     if (done < frames && !sourceFailed_) {
         const std::size_t wanted
-            = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, lengthFrames_ - source_));
+            = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, lengthFrames_.load() - source_));
         const std::size_t got = wanted == 0 ? 0 : std::min(Render(out + done * width, wanted), wanted);
         source_ += got;
         done += got;
         sourceFailed_ = got < wanted;
+        if (sourceFailed_)
+            lengthFrames_.store(source_); // where the data ran out is the end of the sound now
     }
     for (std::size_t i = 0; i < done; ++i) {
         const std::size_t slot = static_cast<std::size_t>((given_ + i) % historyFrames_);

@@ -81,7 +81,10 @@ public:
     // floor(frames * 1000 / rate) of the same frame counts, so at the end they are equal; the
     // position counts frames played out, and never goes back but by a seek. When the output goes
     // away under a play, the play ends with a failure notice and the device is stopped where the
-    // sound had got to; the next play opens an output again. Mode is MCI_MODE_NOT_READY and Ready
+    // sound had got to; the next play opens an output again. When the source's data runs out early
+    // (a file cut short or damaged past its header), the frame where it ran out is the sound's end
+    // from then on: the length drops to it, the play ends there with a failure notice, and a later
+    // play starts again from the beginning of what is there. Mode is MCI_MODE_NOT_READY and Ready
     // false after Close only.
     std::uint32_t LengthMs() const;
     std::uint32_t PositionMs() const;
@@ -97,7 +100,8 @@ protected:
     static MCIERROR CheckOutput() { return AudioOutput::Check(); }
 
     // Output thread: writes up to `frames` frames and returns how many it wrote. Fewer than asked
-    // means the source failed (a read error): the play ends there with a failure.
+    // means the source's data ran out (a read error): the sound ends there, and the play with a
+    // failure.
     virtual std::size_t Render(float* out, std::size_t frames) noexcept = 0;
     // GUI thread with the output held: silence anything still sounding (the sequencer's voices).
     virtual void Silence() noexcept { }
@@ -109,7 +113,7 @@ protected:
     // Called once by Close after the output has closed: give back what the device holds for others.
     virtual void Released() noexcept { }
 
-    std::uint64_t LengthFrames() const { return lengthFrames_; }
+    std::uint64_t LengthFrames() const { return lengthFrames_.load(); }
 
 private:
     enum : std::uint32_t { kStopped, kPlaying, kPaused };
@@ -133,7 +137,8 @@ private:
     AudioOutput output_;
     MCIDEVICEID id_ = 0;
     std::string mediaName_;
-    const std::uint64_t lengthFrames_;
+    // Lowered by the output's thread only, when the source's data runs out before it.
+    std::atomic<std::uint64_t> lengthFrames_;
     const std::uint32_t rate_;
     const int channels_;
     std::atomic<bool> closed_ { false };

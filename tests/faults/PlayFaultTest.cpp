@@ -169,13 +169,18 @@ INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputs,
 
 // What happens to the file while it plays. The wave device reads the file as it plays through
 // the descriptor it opened; the sequencer read the whole file at open.
-enum class Change { Delete, CutToTheHeader, CutToNothing, Replace };
+enum class Change { Delete, CutToTheHeader, CutToNothing, CutAhead, Replace };
+
+// What is left of a wave file cut ahead of the play: its first ten seconds.
+constexpr int kKeptMs = 10000;
 
 struct FileChange {
     const char* name;
     bool midi;
     Change change;
-    bool playsToTheEnd; // otherwise the play ends early with a failure
+    // -1: the play goes on to the end of what was opened. Otherwise it ends early with a failure
+    // where the data ran out, and this is what plays from the start afterwards (in ms).
+    int keptMs;
 };
 
 void Apply(PlayerTest& t, const std::string& path, Change change, bool midi)
@@ -189,6 +194,10 @@ void Apply(PlayerTest& t, const std::string& path, Change change, bool midi)
         break;
     case Change::CutToNothing:
         ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        break;
+    case Change::CutAhead:
+        // 44100 stereo 16-bit frames a second after the 44-byte header.
+        ASSERT_EQ(::truncate(path.c_str(), 44 + 44100 * 4 * (kKeptMs / 1000)), 0);
         break;
     case Change::Replace: {
         // As an editor saves: a new file under a temporary name, renamed over the old one.
@@ -221,7 +230,7 @@ TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
     Apply(*this, path, c.change, c.midi);
     RunUntil([&] { return Buttons() == "P.."; }, std::chrono::seconds(20));
     Tick();
-    if (c.playsToTheEnd) {
+    if (c.keptMs < 0) {
         EXPECT_EQ(form->Gauge1->Progress(), length);
         // Play after the end starts again from the beginning of what was opened.
         Press(B::btPlay);
@@ -229,10 +238,20 @@ TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
         RunUntil([&] { return form->MediaPlayer1->Position() > 0 && form->MediaPlayer1->Position() < length; });
         Press(B::btStop);
     } else {
+        // Where the data ran out counts as the end of the sound, so Play starts again from the
+        // beginning and plays what is left, to its end.
         EXPECT_LT(form->Gauge1->Progress(), length);
-        // Play from where the sound broke off ends at once, the same way.
+        EXPECT_EQ(form->MediaPlayer1->Position(), form->MediaPlayer1->Length());
+        if (c.change == Change::CutAhead) {
+            EXPECT_EQ(form->MediaPlayer1->Length(), c.keptMs);
+        }
         Press(B::btPlay);
+        if (c.keptMs > 0) {
+            EXPECT_LT(form->MediaPlayer1->Position(), c.keptMs);
+        }
         RunUntil([&] { return Buttons() == "P.."; });
+        EXPECT_EQ(form->MediaPlayer1->Length(), c.keptMs);
+        EXPECT_EQ(form->MediaPlayer1->Position(), c.keptMs);
     }
     EXPECT_EQ(Buttons(), "P..");
     EXPECT_TRUE(backend.boxes.empty());
@@ -246,13 +265,14 @@ TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, FileChanges,
-    ::testing::Values(FileChange { "wave_deleted", false, Change::Delete, true },
-        FileChange { "wave_cut_to_its_header", false, Change::CutToTheHeader, false },
-        FileChange { "wave_cut_to_nothing", false, Change::CutToNothing, false },
-        FileChange { "wave_replaced", false, Change::Replace, true },
-        FileChange { "midi_deleted", true, Change::Delete, true },
-        FileChange { "midi_cut_to_nothing", true, Change::CutToNothing, true },
-        FileChange { "midi_replaced", true, Change::Replace, true }),
+    ::testing::Values(FileChange { "wave_deleted", false, Change::Delete, -1 },
+        FileChange { "wave_cut_to_its_header", false, Change::CutToTheHeader, 0 },
+        FileChange { "wave_cut_to_nothing", false, Change::CutToNothing, 0 },
+        FileChange { "wave_cut_ahead_of_the_play", false, Change::CutAhead, kKeptMs },
+        FileChange { "wave_replaced", false, Change::Replace, -1 },
+        FileChange { "midi_deleted", true, Change::Delete, -1 },
+        FileChange { "midi_cut_to_nothing", true, Change::CutToNothing, -1 },
+        FileChange { "midi_replaced", true, Change::Replace, -1 }),
     [](const ::testing::TestParamInfo<FileChange>& p) { return std::string(p.param.name); });
 
 } // namespace
