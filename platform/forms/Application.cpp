@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <stdexcept>
@@ -23,6 +24,18 @@ std::string ExecutablePath()
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The name the program was started under: the C library's copy of argv[0]. Started through a
+// link, it is the link's own name; an upgrade that replaces the executable while the program
+// runs leaves it alone. Only when the starter gave no name (an empty argv[0], or one that ends in
+// "/") does the executable's own file stand in.
+std::string StartName()
+{
+    const char* invoked = program_invocation_name;
+    if (invoked != nullptr && !ExtractFileName(invoked).empty())
+        return invoked;
+    return ExecutablePath();
+}
+
 TApplication& TheApplication()
 {
     // The queue is made first so that it outlives the application object and its forms.
@@ -37,7 +50,7 @@ TApplication* const Application = &TheApplication();
 
 TApplication::TApplication()
     : TComponent(nullptr)
-    , title_(TitleFromExecutable(ExecutablePath()))
+    , title_(TitleFromExecutable(StartName()))
 {
 }
 

@@ -72,7 +72,8 @@ public:
         TForm* active_ = nullptr;
     };
 
-    // The executable's file name by the title rule ("Myplayer" for MYPLAYER.EXE).
+    // The name the program was started under, by the title rule ("Myplayer" for a program or a
+    // link named MYPLAYER.EXE); the executable's own name when it was started with none.
     const std::string& Title() const { return title_; }
     // The icon "MAINICON"; empty when the executable has none.
     const TPicture& Icon();
