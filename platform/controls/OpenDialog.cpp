@@ -121,6 +121,14 @@ std::string TOpenDialog::CheckChoice(
     return {};
 }
 
+std::string TOpenDialog::StartingFolder() const
+{
+    std::error_code error;
+    if (!lastFolder_.empty() && fs::is_directory(lastFolder_, error))
+        return lastFolder_;
+    return CurrentDirectory();
+}
+
 bool TOpenDialog::Execute()
 {
     OpenDialogRequest request;
@@ -129,7 +137,7 @@ bool TOpenDialog::Execute()
     const int entries = static_cast<int>(std::min<std::size_t>(request.filters.size(), INT_MAX));
     request.filterIndex = entries == 0 ? 0 : (filterIndex_ >= 1 && filterIndex_ <= entries ? filterIndex_ : 1);
     request.defaultExt = defaultExt_;
-    request.initialDir = initialDir_.empty() ? CurrentDirectory() : initialDir_;
+    request.initialDir = initialDir_.empty() ? StartingFolder() : initialDir_;
     request.fileName = fileName_;
     request.fileMustExist = (options_ & ofFileMustExist) != 0;
     request.hideReadOnly = (options_ & ofHideReadOnly) != 0;
@@ -147,6 +155,7 @@ bool TOpenDialog::Execute()
     if (!chosen)
         return false;
     fileName_ = request.fileName;
+    lastFolder_ = fs::path(fileName_).parent_path().string();
     if (entries > 0)
         filterIndex_ = request.filterIndex;
     return true;

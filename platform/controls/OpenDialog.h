@@ -42,7 +42,9 @@ public:
     // In: the name box's text at the next run. Out: the chosen file's full path.
     const std::string& FileName() const { return fileName_; }
     void SetFileName(std::string name) { fileName_ = std::move(name); }
-    // The folder the dialog starts in; empty: the process's current working directory.
+    // The folder the dialog starts in. Empty: the folder of the file chosen at the last
+    // successful run, or before the first one (or when that folder has gone) the process's
+    // current working directory. Nothing of it is kept beyond the process.
     const std::string& InitialDir() const { return initialDir_; }
     void SetInitialDir(std::string dir) { initialDir_ = std::move(dir); }
 
@@ -60,6 +62,9 @@ public:
         std::string& path, const std::string& folder, const std::string& defaultExt, bool mustExist);
 
 private:
+    // Where a run starts when no InitialDir is set.
+    std::string StartingFolder() const;
+
     std::string title_;
     std::string filter_;
     int filterIndex_ = 1;
@@ -67,6 +72,7 @@ private:
     TOpenOptions options_ = ofHideReadOnly;
     std::string fileName_;
     std::string initialDir_;
+    std::string lastFolder_; // of the file chosen at the last successful run
 };
 
 } // namespace corvane

@@ -105,6 +105,44 @@ TEST_F(OpenDialogTest, AMissingFileKeepsTheDialogUpWithAMessage)
     EXPECT_EQ(backend.dialogRuns.back().initialDir, dir.Path());
 }
 
+TEST_F(OpenDialogTest, ARunStartsInTheFolderOfTheLastFileChosen)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Made());
+    std::filesystem::create_directories(dir.File("sounds/more"));
+    const std::string bell = dir.Touch("sounds/bell.wav");
+    const std::string gong = dir.Touch("sounds/more/gong.wav");
+    const std::string cwd = std::filesystem::current_path().string();
+    // Each step: what the user does at that run, and the folder the run must start in.
+    struct Step {
+        std::string chosen; // empty: the user cancels
+        std::string startsIn;
+    };
+    const Step steps[] = {
+        { bell, cwd }, // before the first pick: the working directory
+        { "", dir.File("sounds") }, // a cancel keeps the folder of the last pick
+        { "more/gong", dir.File("sounds") }, // a name typed relative to where the run started
+        { "", dir.File("sounds/more") },
+    };
+    for (const Step& step : steps) {
+        step.chosen.empty() ? Cancel() : Type(step.chosen);
+        EXPECT_EQ(dialog.Execute(), !step.chosen.empty());
+        EXPECT_EQ(backend.dialogRuns.back().initialDir, step.startsIn) << step.chosen;
+    }
+    EXPECT_EQ(dialog.FileName(), gong);
+
+    // A folder that has gone since: the working directory again.
+    std::filesystem::remove_all(dir.File("sounds/more"));
+    Cancel();
+    dialog.Execute();
+    EXPECT_EQ(backend.dialogRuns.back().initialDir, cwd);
+    // A folder set in the layout wins over the last pick's.
+    dialog.SetInitialDir(dir.Path());
+    Cancel();
+    dialog.Execute();
+    EXPECT_EQ(backend.dialogRuns.back().initialDir, dir.Path());
+}
+
 struct NameCase {
     const char* what;
     std::vector<const char*> files; // made in the folder first; a name ending in "/" is a folder
