@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # FluidSynth loads for MIDI files, and the icons of the message box and the file dialog with the
 # loader that draws the symbolic ones (SVG), which gdk-pixbuf finds as a plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-symbola, fonts-dejavu-core, timgm6mb-soundfont | fluid-soundfont-gm, adwaita-icon-theme, librsvg2-common")
+  "fonts-font-awesome, fonts-dejavu-core, timgm6mb-soundfont | fluid-soundfont-gm, adwaita-icon-theme, librsvg2-common")
 
 # A source archive (`make package_source`) holds the sources only.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")

@@ -106,7 +106,7 @@ PangoLayout* MakeLayout(cairo_t* context, std::string_view text, const TFont& fo
 
 void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TColor color)
 {
-    PangoLayout* layout = MakeLayout(context_, text, font, true);
+    PangoLayout* layout = MakeLayout(context_, text, font, !font.ShowsSymbols());
     SetColor(color);
     cairo_move_to(context_, x, y);
     pango_cairo_show_layout(context_, layout);

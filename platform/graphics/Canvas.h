@@ -40,7 +40,8 @@ public:
     // top-left one, inverted against what is under it (the keyboard focus mark).
     void DrawFocusRect(const TRect& rect);
 
-    // Draws `text` in `font` with its logical box's top-left corner at (x, y).
+    // Draws `text` in `font` with its logical box's top-left corner at (x, y): anti-aliased,
+    // except for a symbol face's symbols, which are drawn in whole pixels.
     void TextOut(int x, int y, std::string_view text, const TFont& font, TColor color);
     // Inverts the pixels under the glyphs of `text`, with no anti-aliasing: black on white,
     // green on fuchsia.

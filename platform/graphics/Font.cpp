@@ -26,9 +26,12 @@ struct StandIn {
     bool symbols;
 };
 
+// The symbol face's stand-in is an icon font drawn for interface sizes: its outlined open folder
+// keeps closed strokes from 10 to 20 pixels, where an emoji font's detailed drawing fades to a
+// few grey dots.
 constexpr StandIn kStandIns[] = {
-    {"MS Sans Serif", "DejaVu Sans", 16, 13, false},
-    {"Wingdings", "Symbola", 16, 13, true},
+    { "MS Sans Serif", "DejaVu Sans", 16, 13, false },
+    { "Wingdings", "FontAwesome", 16, 13, true },
 };
 
 // A face with no stand-in is asked of fontconfig by its own name.
@@ -40,10 +43,13 @@ StandIn StandInFor(std::string_view name)
     return StandIn{name, name, 16, 13, false};
 }
 
-// The symbol face's characters that the layouts use, and the Unicode symbols they show.
+// The symbol face's characters that the layouts use, and the stand-in's glyphs they show: its
+// outlined folders, closed and open (at private-use code points of the icon font).
+constexpr hb_codepoint_t kOpenFolder = 0xF115;
+constexpr const char* kOpenFolderText = "\uF115";
 constexpr std::pair<char, const char*> kSymbols[] = {
-    {'0', "\U0001F4C1"},  // closed folder
-    {'1', "\U0001F4C2"},  // open folder
+    { '0', "\uF114" }, // closed folder
+    { '1', kOpenFolderText },
 };
 
 PangoContext* MeasuringContext()
@@ -95,7 +101,7 @@ std::optional<Reach> OutlineReach(const PangoFontDescription* description, bool 
     if (symbols) {
         hb_codepoint_t glyph = 0;
         hb_glyph_extents_t ink{};
-        if (hb_font_get_nominal_glyph(shaper, 0x1F4C2, &glyph) && hb_font_get_glyph_extents(shaper, glyph, &ink))
+        if (hb_font_get_nominal_glyph(shaper, kOpenFolder, &glyph) && hb_font_get_glyph_extents(shaper, glyph, &ink))
             reach = Reach{double(ink.y_bearing), -double(ink.y_bearing + ink.height)};
     } else {
         hb_font_extents_t line{};
@@ -134,7 +140,7 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     pango_font_description_set_absolute_size(probe, height * PANGO_SCALE);
     const auto measure = [&](int size) {
         pango_font_description_set_absolute_size(probe, size);
-        return symbols ? MeasuredHeight(probe, "\U0001F4C2", true) : LogicalHeight(probe);
+        return symbols ? MeasuredHeight(probe, kOpenFolderText, true) : LogicalHeight(probe);
     };
     // Every size measured loads a font, so the answer is worked out from the outlines, which
     // one font gives, and pango only confirms that it fits; a size the outlines get wrong is
@@ -150,8 +156,11 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     }
     while (low > kStep && measure(low) > height)
         low -= kStep;
-    // Without the outlines' figures, nothing says that the first size that fits is the largest.
-    for (int tries = 0; !reach && tries < 64 && measure(low + kStep) <= height; ++tries)
+    // Without the outlines' figures, nothing says that the first size that fits is the largest;
+    // nor for a symbol glyph, whose hinting snaps its top and bottom to whole pixels and so can
+    // make it measure less than its outlines say (the open folder fits up to half a pixel more).
+    const int tries = !reach ? 64 : symbols ? 8 : 0;
+    for (int tried = 0; tried < tries && measure(low + kStep) <= height; ++tried)
         low += kStep;
     pango_font_description_free(probe);
     cache.emplace(key, low);
@@ -276,9 +285,11 @@ int TFont::TextWidth(std::string_view text) const
     return logical.width;
 }
 
+bool TFont::ShowsSymbols() const { return charset_ == TFontCharset::Symbol && StandInFor(name_).symbols; }
+
 std::string TFont::DisplayText(std::string_view text) const
 {
-    if (charset_ != TFontCharset::Symbol || !StandInFor(name_).symbols)
+    if (!ShowsSymbols())
         return std::string(text);
     std::string shown;
     for (const char c : text) {

@@ -26,8 +26,8 @@ struct TFontStyles {
 // Faces named by a layout are drawn with a stand-in that the machine has (the table in
 // Font.cpp); the stand-in is sized so that its line height is the cell height of the face it
 // stands in for, so text measures the same on every machine: a "MS Sans Serif" of height -13
-// measures 16 pixels high. A symbol-set face maps its characters to the Unicode symbols that
-// its glyphs show (the open-folder glyph for "1"), and is sized so that those glyphs fill the
+// measures 16 pixels high. A symbol-set face maps its characters to the stand-in's glyphs for
+// what they show (the open folder for "1"), and is sized so that the open folder's ink fills the
 // character height.
 class TFont {
 public:
@@ -58,6 +58,10 @@ public:
     int TextWidth(std::string_view text) const;
     // The text to draw for `text`: the symbol mapping applied for symbol faces.
     std::string DisplayText(std::string_view text) const;
+    // True when the text is drawn as the stand-in's symbols (a symbol set on a face that has
+    // them). Their strokes are a pixel wide at interface sizes, so they are drawn in whole
+    // pixels: smoothed, a diagonal stroke breaks up into grey.
+    bool ShowsSymbols() const;
     // The pango description of the stand-in at its fitted size; owned by the font.
     const PangoFontDescription* Description() const;
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/controls/PlayerWindow.h"
@@ -115,7 +118,7 @@ TEST_F(SpeedButtonTest, TheCaptionShowsTheOpenFolderGlyph)
     EXPECT_FALSE(button.ParentFont());
     EXPECT_EQ(font.Charset(), TFontCharset::Symbol);
     const std::string shown = font.DisplayText(button.Caption());
-    ASSERT_EQ(shown, "\U0001F4C2");
+    ASSERT_EQ(shown, "\uF115");
 
     PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     PangoLayout* layout = pango_layout_new(context);
@@ -127,7 +130,7 @@ TEST_F(SpeedButtonTest, TheCaptionShowsTheOpenFolderGlyph)
     ASSERT_NE(line->runs, nullptr);
     const auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
     PangoFontDescription* used = pango_font_describe(run->item->analysis.font);
-    EXPECT_STREQ(pango_font_description_get_family(used), "Symbola");
+    EXPECT_STREQ(pango_font_description_get_family(used), "FontAwesome");
     pango_font_description_free(used);
     g_object_unref(layout);
     g_object_unref(context);
@@ -144,6 +147,100 @@ TEST_F(SpeedButtonTest, TheCaptionShowsTheOpenFolderGlyph)
                 EXPECT_LT(x, box.right - 20) << y;
             }
     EXPECT_GT(ink, 40);
+}
+
+// What the folder glyph's ink looks like: pixels darker than a third of full scale ("dark"), how
+// many pieces they make, whether they close a part of the face in, and their height.
+struct GlyphInk {
+    int dark = 0;
+    int pieces = 0;
+    bool enclosesSomething = false;
+    int width = 0;
+    int height = 0;
+};
+
+GlyphInk ReadGlyph(const TBitmap& image, const TRect& box)
+{
+    // Inside the raised face's bevels.
+    const int left = box.left + 2, top = box.top + 2;
+    const int width = box.Width() - 4, height = box.Height() - 4;
+    enum : char { kFace, kInk, kSeen };
+    std::vector<char> mark(static_cast<std::size_t>(width * height), kFace);
+    const auto at = [&](int x, int y) -> char& { return mark[static_cast<std::size_t>(y * width + x)]; };
+    GlyphInk ink;
+    int top_ = height, bottom = -1, left_ = width, right = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const TColor c = image.Pixel(left + x, top + y);
+            if ((c & 0xFF) < 85 && ((c >> 8) & 0xFF) < 85 && ((c >> 16) & 0xFF) < 85) {
+                at(x, y) = kInk;
+                ++ink.dark;
+                top_ = std::min(top_, y);
+                bottom = std::max(bottom, y);
+                left_ = std::min(left_, x);
+                right = std::max(right, x);
+            }
+        }
+    ink.width = right - left_ + 1;
+    ink.height = bottom - top_ + 1;
+    // Marks everything of `kind` that is reachable from (x, y): ink through its eight neighbours,
+    // the face through its four (so that ink touching at a corner still closes the face off).
+    const auto fill = [&](int x0, int y0, char kind) {
+        std::vector<std::pair<int, int>> todo { { x0, y0 } };
+        at(x0, y0) = kSeen;
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const bool diagonal = dx != 0 && dy != 0;
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || (diagonal && kind == kFace) || nx < 0 || ny < 0 || nx >= width
+                        || ny >= height || at(nx, ny) != kind)
+                        continue;
+                    at(nx, ny) = kSeen;
+                    todo.push_back({ nx, ny });
+                }
+        }
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (at(x, y) == kInk) {
+                ++ink.pieces;
+                fill(x, y, kInk);
+            }
+    // The face around the glyph, reached from the face's edges; what is left is closed in.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x == 0 || y == 0 || x == width - 1 || y == height - 1) && at(x, y) == kFace)
+                fill(x, y, kFace);
+    ink.enclosesSomething = std::find(mark.begin(), mark.end(), kFace) != mark.end();
+    return ink;
+}
+
+// The folder must read as a folder at every density the window is built at: solid strokes (a
+// clear count of dark pixels, all of one piece) that close the folder's inside off, lying on
+// its side (wider than tall), in ink that fills the character height.
+TEST(SpeedButtonGlyph, IsSolidAndClosedAtEveryDensity)
+{
+    HeadlessBackend& backend = HeadlessBackend::Current();
+    for (const int ppi : { 96, 120, 144 }) {
+        SCOPED_TRACE(std::to_string(ppi) + " ppi");
+        backend.pixelsPerInch = ppi;
+        auto* form = new testing::TPlayerWindow(Application);
+        form->Show();
+        while (Application->ProcessMessage()) { }
+        const TSpeedButton& button = *form->SpeedButton1;
+        const int characters = std::abs(button.Font().Height());
+        const GlyphInk ink = ReadGlyph(backend.LastWindow()->Render(), button.BoundsRect());
+        EXPECT_GE(ink.dark, 3 * characters);
+        EXPECT_EQ(ink.pieces, 1);
+        EXPECT_TRUE(ink.enclosesSomething);
+        EXPECT_GT(ink.width, ink.height);
+        EXPECT_NEAR(ink.height, characters, 1);
+        delete form;
+    }
+    backend.pixelsPerInch = 120;
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(FontStandIn, SymbolFacesShowTheirSymbols)
     TFont font;
     font.SetName("Wingdings");
     font.SetCharset(TFontCharset::Symbol);
-    EXPECT_EQ(font.DisplayText("1"), "\U0001F4C2");
+    EXPECT_EQ(font.DisplayText("1"), "\uF115"); // the stand-in's open folder
     font.SetCharset(TFontCharset::Default);
     EXPECT_EQ(font.DisplayText("1"), "1");
 }

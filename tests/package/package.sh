@@ -63,7 +63,7 @@ depends=$(dpkg-deb -f "$DEB" Depends)
 log "Depends: $depends"
 # Computed from the program's and the module's links, and the data no link shows.
 for dependency in libgtk-3-0 libfluidsynth3 libsdl2-2.0-0 libsndfile1 libc6 \
-    fonts-symbola fonts-dejavu-core "timgm6mb-soundfont | fluid-soundfont-gm" adwaita-icon-theme librsvg2-common; do
+    fonts-font-awesome fonts-dejavu-core "timgm6mb-soundfont | fluid-soundfont-gm" adwaita-icon-theme librsvg2-common; do
     case ", $depends," in
         *", $dependency"[\ ,]*) ;;
         *) fail "Depends lacks $dependency" ;;
