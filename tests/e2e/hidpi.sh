@@ -19,46 +19,6 @@ readonly SCREEN_W=2560 SCREEN_H=1600
 E2E_SCREEN=${SCREEN_W}x${SCREEN_H}x24 E2E_DPI=192
 e2e_start
 
-# gauge_is_crisp FILE: finds the gauge in the screenshot FILE (its frame is the only long black
-# line) and checks its frame and text; prints what it found, fails with the reason.
-gauge_is_crisp()
-{
-    convert "$1" -depth 8 txt:- |
-        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
-        awk '
-        { c[$1, $2] = $3 "," $4 "," $5; if ($1 > w) w = $1; if ($2 > h) h = $2 }
-        function black(x, y) { return c[x, y] == "0,0,0" }
-        function fail(why) { print "gauge: " why; bad = 1; exit 1 }
-        END {
-            if (bad) exit 1
-            # Rows holding a black run of 100 or more pixels: the gauge frame top and bottom.
-            for (y = 0; y <= h; y++) {
-                run = 0
-                for (x = 0; x <= w; x++) {
-                    run = black(x, y) ? run + 1 : 0
-                    if (run == 100) { rows[n++] = y; start[y] = x - 99 }
-                }
-            }
-            if (n != 4) fail(n + 0 " rows with a solid black line, expected 4 (two device pixels at the top and at the bottom)")
-            top = rows[0]; bottom = rows[3]; left = start[top]
-            if (rows[1] != top + 1 || rows[2] != bottom - 1) fail("frame rows " rows[0] " " rows[1] " " rows[2] " " rows[3])
-            for (right = left; black(right + 1, top); right++) { }
-            if (black(left - 1, top) || black(left, top - 1)) fail("the frame is wider than two device pixels")
-            for (y = top; y <= bottom; y++)
-                if (!black(left, y) || !black(left + 1, y) || !black(right, y) || !black(right - 1, y))
-                    fail("the side edges are not two black device pixels at row " y)
-            ink = 0
-            for (y = top + 2; y <= bottom - 2; y++)
-                for (x = left + 2; x <= right - 2; x++) {
-                    if (black(x, y)) ink++
-                    else if (c[x, y] != "255,255,255") fail("grey " c[x, y] " at " x "," y " inside the gauge")
-                }
-            if (ink < 40) fail("no percentage drawn inside the gauge")
-            printf "gauge %dx%d device pixels at %d,%d: frame two black pixels wide, text black on white (%d pixels)\n",
-                right - left + 1, bottom - top + 1, left, top, ink
-        }'
-}
-
 # check_player NAME: the player's window, with the settings it was started with.
 check_player()
 {
@@ -78,7 +38,7 @@ check_player()
     e2e_log "client area $cw x $ch device pixels"
     sleep 0.5
     e2e_screenshot "$E2E_DIR/$1.png" "$cx" "$cy" "$cw" "$ch"
-    gauge_is_crisp "$E2E_DIR/$1.png" >&2 || e2e_fail "the gauge is not crisp"
+    e2e_gauge_is_crisp "$E2E_DIR/$1.png" >&2 || e2e_fail "the gauge is not crisp"
     e2e_close_by_wm "$window"
     e2e_wait_exit "$1"
     e2e_expect "exit status" "$E2E_STATUS" 0

@@ -1,6 +1,7 @@
 # Sourced by every end-to-end script. It gives the script a private X display of its own
 # (Xvfb at the layout's density, 120 pixels per inch, with the matching Xft.dpi resource; a
-# script may set E2E_SCREEN and E2E_DPI before e2e_start for another screen size or density),
+# script may set E2E_SCREEN and E2E_DPI before e2e_start for another screen size or density,
+# and E2E_WM=none for no window manager),
 # openbox as the window manager, and helpers that wait for, read and drive windows as a person
 # would. Each program runs under a dbus session of its own, so nothing GTK starts outlives it.
 # Every step has a time-out, and a trap ends everything the script started, then checks that
@@ -107,6 +108,11 @@ e2e_start()
     export DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
     e2e_until "display $DISPLAY to answer" _e2e_x xdpyinfo
 
+    if [ "${E2E_WM:-openbox}" = none ]; then
+        e2e_set_dpi "$E2E_DPI"
+        e2e_log "display $DISPLAY without a window manager"
+        return
+    fi
     openbox --sm-disable >"$E2E_DIR/openbox.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "openbox to manage the screen" _e2e_wm_running
@@ -344,4 +350,64 @@ _e2e_atspi_address()
 {
     timeout "$E2E_TIMEOUT" dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress | grep -o 'unix:[^ ]*'
+}
+
+# e2e_region FILE X Y W H: every pixel of that part of FILE as "R G B", one a line.
+e2e_region()
+{
+    timeout "$E2E_TIMEOUT" convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# e2e_fuchsia_columns FILE X Y: how many columns of the gauge's 183-pixel interior, from its
+# client-area origin at (X, Y) in FILE, are fuchsia on the interior's fifth row (layout density).
+e2e_fuchsia_columns() { e2e_region "$1" $(($2 + 105)) $(($3 + 52)) 183 1 | grep -c '^255 0 255$' || true; }
+
+# e2e_coloured_in FILE X Y X0 X1: whether a transport glyph between the client columns X0 and X1
+# shows colour (an enabled button) rather than grey, for a client area at (X, Y) in FILE.
+e2e_coloured_in()
+{
+    e2e_region "$1" $(($2 + $4)) $(($3 + 22)) $(($5 - $4)) 14 | awk '{ d = $1 - $2; if (d < 0) d = -d;
+        e = $3 - $1; if (e < 0) e = -e; if (d > 40 || e > 40) found = 1 } END { exit !found }'
+}
+
+# e2e_gauge_is_crisp FILE: finds the gauge in the screenshot FILE of a window painted at a device
+# scale of 2 (its frame is the only long black line) and checks that the frame is solid black,
+# two device pixels wide, and that the percentage has sharp edges (inside the frame only black
+# and white, at 0%); prints what it found, or fails with the reason.
+e2e_gauge_is_crisp()
+{
+    convert "$1" -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+        awk '
+        { c[$1, $2] = $3 "," $4 "," $5; if ($1 > w) w = $1; if ($2 > h) h = $2 }
+        function black(x, y) { return c[x, y] == "0,0,0" }
+        function fail(why) { print "gauge: " why; exit 1 }
+        END {
+            # Rows holding a black run of 100 or more pixels: the gauge frame top and bottom.
+            for (y = 0; y <= h; y++) {
+                run = 0
+                for (x = 0; x <= w; x++) {
+                    run = black(x, y) ? run + 1 : 0
+                    if (run == 100) { rows[n++] = y; start[y] = x - 99 }
+                }
+            }
+            if (n != 4) fail(n + 0 " rows with a solid black line, expected 4 (two device pixels at the top and at the bottom)")
+            top = rows[0]; bottom = rows[3]; left = start[top]
+            if (rows[1] != top + 1 || rows[2] != bottom - 1) fail("frame rows " rows[0] " " rows[1] " " rows[2] " " rows[3])
+            for (right = left; black(right + 1, top); right++) { }
+            if (black(left - 1, top) || black(left, top - 1)) fail("the frame is wider than two device pixels")
+            for (y = top; y <= bottom; y++)
+                if (!black(left, y) || !black(left + 1, y) || !black(right, y) || !black(right - 1, y))
+                    fail("the side edges are not two black device pixels at row " y)
+            ink = 0
+            for (y = top + 2; y <= bottom - 2; y++)
+                for (x = left + 2; x <= right - 2; x++) {
+                    if (black(x, y)) ink++
+                    else if (c[x, y] != "255,255,255") fail("grey " c[x, y] " at " x "," y " inside the gauge")
+                }
+            if (ink < 40) fail("no percentage drawn inside the gauge")
+            printf "gauge %dx%d device pixels at %d,%d: frame two black pixels wide, text black on white (%d pixels)\n",
+                right - left + 1, bottom - top + 1, left, top, ink
+        }'
 }
