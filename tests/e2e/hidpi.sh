@@ -39,7 +39,10 @@ check_player()
     sleep 0.5
     e2e_screenshot "$E2E_DIR/$1.png" "$cx" "$cy" "$cw" "$ch"
     e2e_gauge_is_crisp "$E2E_DIR/$1.png" >&2 || e2e_fail "the gauge is not crisp"
-    e2e_close_by_wm "$window"
+    # On a loaded machine the first alt+F4 can reach openbox before the activation has: ask again
+    # until the window has gone.
+    closed() { [ -z "$(e2e_windows "$TITLE")" ] || { e2e_close_by_wm "$window"; sleep 1; false; }; }
+    e2e_until "the window to close" closed
     e2e_wait_exit "$1"
     e2e_expect "exit status" "$E2E_STATUS" 0
 }
