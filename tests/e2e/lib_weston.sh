@@ -6,6 +6,10 @@
 # Weston turns the X pointer's motion into relative motion: a click first takes the pointer out
 # of weston's window and brings it back in at the place, so that weston puts it there exactly.
 
+E2E_WL_FACE="240,240,240"      # the player's window face, which only its client area shows
+E2E_WL_BACKGROUND="32,48,64"   # weston's background, as its configuration below sets it
+E2E_WL_WINDOW=""               # the player's client area "X Y WIDTH HEIGHT" and its title bar's top
+E2E_WL_ALONE=""                # how many background pixels show with the player's window alone
 E2E_WESTON_W=1024 # the output's size in logical pixels; the screen shows it at its scale
 E2E_WESTON_H=768
 E2E_WESTON_WINDOW=""
@@ -94,3 +98,63 @@ e2e_wl_click()
 # e2e_wl_keys KEY... / e2e_wl_type TEXT: keys and text into the Wayland window with the focus.
 e2e_wl_keys() { _e2e_x xdotool key --delay 30 "$@"; }
 e2e_wl_type() { _e2e_x xdotool type --delay 20 -- "$1"; }
+
+# e2e_wl_find_window: waits for the player's window on the output and sets E2E_WL_WINDOW (its
+# client area, found by the face colour, and the top row of the light title bar above it, past
+# which a dark shadow or the background lies) and E2E_WL_ALONE. Screenshots go to E2E_WL_SHOT.
+E2E_WL_SHOT=""
+e2e_wl_find_window()
+{
+    E2E_WL_SHOT="$E2E_DIR/wl-shot.png"
+    e2e_until "the player's window on the output" _e2e_wl_face_shows
+    sleep 0.5
+    e2e_wl_shot "$E2E_WL_SHOT"
+    local cx cy cw ch y
+    read -r cx cy cw ch <<<"$(e2e_wl_box "$E2E_WL_SHOT" "$E2E_WL_FACE")"
+    y=$cy
+    while [ "$y" -gt 0 ] && [ "$(e2e_pixel "$E2E_WL_SHOT" $((cx + 40)) $((y - 1)) | cut -d, -f1)" -gt 128 ]; do
+        y=$((y - 1))
+    done
+    E2E_WL_WINDOW="$cx $cy $cw $ch $y"
+    E2E_WL_ALONE=$(e2e_wl_count "$E2E_WL_SHOT" "$E2E_WL_BACKGROUND")
+}
+
+_e2e_wl_face_shows() { e2e_wl_shot "$E2E_DIR/wl-shot.png" && e2e_wl_box "$E2E_DIR/wl-shot.png" "$E2E_WL_FACE" >/dev/null; }
+_e2e_wl_background() { e2e_wl_shot "$E2E_WL_SHOT" && e2e_wl_count "$E2E_WL_SHOT" "$E2E_WL_BACKGROUND"; }
+
+# e2e_wl_covered MIN MAX: whether another window (the file dialog, a large one; an error box, a
+# small one) covers between MIN and MAX pixels of the background that shows around the player.
+e2e_wl_covered() { local n; n=$(_e2e_wl_background); [ "$n" -le $((E2E_WL_ALONE - $1)) ] && [ "$n" -ge $((E2E_WL_ALONE - $2)) ]; }
+# e2e_wl_alone: whether the player's window is alone again (the pointer may hide a few pixels).
+e2e_wl_alone() { [ "$(_e2e_wl_background)" -ge $((E2E_WL_ALONE - 400)) ]; }
+
+# e2e_wl_pick PATH: opens PATH as a person does: the folder button (at the layout's density),
+# then the path typed into the file dialog's location entry and Return.
+e2e_wl_pick()
+{
+    local cx cy
+    read -r cx cy _ <<<"$E2E_WL_WINDOW"
+    e2e_wl_click $((cx + 144)) $((cy + 28))
+    e2e_until "the file dialog" e2e_wl_covered 200000 "$E2E_WL_ALONE"
+    sleep 0.3
+    e2e_wl_keys ctrl+l
+    e2e_wl_type "$1"
+    e2e_wl_keys Return
+}
+
+# e2e_wl_play: a click on Play (at the layout's density, on an output at scale 1).
+e2e_wl_play()
+{
+    local cx cy
+    read -r cx cy _ <<<"$E2E_WL_WINDOW"
+    e2e_wl_click $((cx + 214)) $((cy + 28))
+}
+
+# e2e_wl_close: a click on the close button at the right end of GTK's title bar.
+e2e_wl_close()
+{
+    local cx cy cw ch top scale
+    read -r cx cy cw ch top <<<"$E2E_WL_WINDOW"
+    scale=$((E2E_OUTPUT_W / E2E_WESTON_W))
+    e2e_wl_click $((cx + cw - 18 * scale)) $(((top + cy) / 2))
+}

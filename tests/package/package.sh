@@ -2,8 +2,9 @@
 # The Debian package as a user gets it: made by cpack from the build, its files checked (the
 # desktop entry and the AppStream metadata by their validators, the icon, the computed library
 # dependencies), installed with dpkg, the installed player used on a real display (a WAV opened
-# through the file dialog and played until its sound comes out, then the window closed), and
-# removed again, leaving none of its files behind. A trap removes the package when a step fails.
+# through the file dialog and played until its sound comes out, then the window closed), once on
+# X and once on Wayland with PipeWire as the sound server, and removed again, leaving none of
+# its files behind. A trap removes the package when a step fails.
 #
 # Usage: package.sh BUILD_DIR SOUND (exits 77, skipped, unless run as root with no corvane
 # package installed)
@@ -120,6 +121,35 @@ log "the installed player"
     [ -n "$pid" ] || e2e_fail "no player process found"
     grep -q ' /usr/lib/corvane/corvane-media.so$' "/proc/$pid/maps" || e2e_fail "the player has not loaded /usr/lib/corvane/corvane-media.so"
     e2e_close_by_wm "$window"
+    e2e_wait_exit player
+    e2e_expect "exit status" "$E2E_STATUS" 0
+)
+
+log "the installed player on Wayland, with PipeWire as the sound server"
+(
+    source "$HERE/../e2e/lib.sh"
+    source "$HERE/../e2e/lib_weston.sh"
+    source "$HERE/../e2e/lib_pipewire.sh"
+
+    E2E_WM=none
+    e2e_start
+    e2e_start_weston
+    e2e_start_pipewire
+    cp "$SOUND" "$E2E_DIR/chime.wav"
+    cd "$E2E_DIR"
+    capture="$E2E_DIR/heard.raw"
+    unset SDL_AUDIODRIVER
+    # At the layout's density, where the helpers know the controls' places.
+    GDK_DPI_SCALE=1.25 e2e_launch player /usr/bin/corvane
+    e2e_wl_find_window
+    e2e_wl_pick "$E2E_DIR/chime.wav"
+    e2e_until "the dialog to close" e2e_wl_alone
+    e2e_record "$capture"
+    # Play is enabled once the file is open; a click before then does nothing, so again.
+    play_until_heard() { e2e_heard_something "$capture" || { e2e_wl_play; sleep 1; false; }; }
+    e2e_until "the sound of chime.wav to come out" play_until_heard
+    e2e_stop_recording
+    e2e_wl_close
     e2e_wait_exit player
     e2e_expect "exit status" "$E2E_STATUS" 0
 )
