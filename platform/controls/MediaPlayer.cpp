@@ -7,6 +7,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/ClassRegistry.h"
+#include "platform/forms/Form.h"
 #include "platform/system/Exceptions.h"
 
 namespace corvane {
@@ -252,7 +253,10 @@ void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
 
 void TMediaPlayer::MediaCommand(MediaAction action)
 {
-    // As from the bar, errors are dropped and a disabled button's action does nothing.
+    // As from the bar, errors are dropped and a disabled button's action does nothing; and while
+    // the form takes no input (a modal box or dialog is up), no action does anything.
+    if (Parent() && !Parent()->Enabled())
+        return;
     const bool playing = Mode() == TMPModes::mpPlaying;
     switch (action) {
     case MediaAction::Play:

@@ -161,6 +161,53 @@ TEST_F(MediaControlsTest, AFailedActionRaisesNothingAndChangesNothing)
     EXPECT_TRUE(backend.boxes.empty());
 }
 
+// While the error box or the open dialog is up the window takes no input, and the desktop's
+// media controls do nothing either; once it has closed they work again.
+TEST_F(MediaControlsTest, TheActionsDoNothingWhileABoxOrTheDialogIsUp)
+{
+    struct Modal {
+        const char* what;
+        // Brings the box or the dialog up and runs `during` while it is up.
+        std::function<void(std::function<void()> during)> run;
+    };
+    const Modal modals[] = {
+        { "the error box",
+            [&](std::function<void()> during) {
+                backend.onMessageBox = [during](const MessageBoxRequest&) { during(); };
+                Application->ShowException("The device is busy");
+                backend.onMessageBox = nullptr;
+            } },
+        { "the open dialog",
+            [&](std::function<void()> during) {
+                backend.dialogAnswers.push_back([during](OpenDialogRequest&) {
+                    during();
+                    return false;
+                });
+                form->OpenDialog1->Execute();
+            } },
+    };
+    const Sent play { MCI_PLAY, MCI_NOTIFY }, pause { MCI_PAUSE, MCI_WAIT };
+    for (const Modal& m : modals) {
+        SCOPED_TRACE(m.what);
+        player.Close();
+        OpenDevice();
+        std::size_t mark = mci.calls.size();
+        m.run([&] {
+            for (const MediaAction action :
+                { MediaAction::Play, MediaAction::PlayPause, MediaAction::Pause, MediaAction::Stop })
+                Entry().Host().MediaCommand(action);
+        });
+        Drain();
+        EXPECT_EQ(CommandsSince(mark), std::vector<Sent> {});
+        EXPECT_EQ(Published().status, MediaStatus::Stopped);
+        mark = mci.calls.size();
+        Raise(MediaAction::Play);
+        Raise(MediaAction::PlayPause);
+        EXPECT_EQ(CommandsSince(mark), (std::vector<Sent> { play, pause }));
+    }
+    backend.boxes.clear();
+}
+
 struct PublishedStep {
     const char* what;
     std::function<void()> act;
