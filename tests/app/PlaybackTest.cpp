@@ -1,6 +1,7 @@
 // Opening a sound file and following its playback, as a person does it: through the dialog,
 // the transport bar and the ticks of the timer, with the real devices.
 #include <algorithm>
+#include <functional>
 
 #include "platform/system/Strings.h"
 #include "tests/app/PlayerFixture.h"
@@ -173,6 +174,78 @@ void ABadFileAfterAGoodOne(PlayerTest& t)
     EXPECT_EQ(t.backend.boxes.size(), 1u);
 }
 
+// What the window shows while an error box is up, before any later tick.
+struct WhileTheBoxIsUp {
+    std::string caption, buttons;
+    MCIDEVICEID device = 0;
+    int maxValue = 0, progress = 0, percent = 0;
+    bool timer = false;
+};
+
+WhileTheBoxIsUp Record(PlayerTest& t, const std::function<void()>& step)
+{
+    WhileTheBoxIsUp seen;
+    t.backend.onMessageBox = [&](const MessageBoxRequest&) {
+        seen = WhileTheBoxIsUp { t.form->Caption(), t.Buttons(), t.form->MediaPlayer1->DeviceID(),
+            t.form->Gauge1->MaxValue(), t.form->Gauge1->Progress(), t.form->Gauge1->PercentDone(),
+            t.form->Timer1->Enabled() };
+    };
+    step();
+    t.backend.onMessageBox = nullptr;
+    return seen;
+}
+
+void AFailingFirstPick(PlayerTest& t)
+{
+    const std::string bad = t.dir.File("bad.wav");
+    ASSERT_TRUE(WriteBytes(bad, std::vector<std::uint8_t>(64, 0x5A)));
+    const WhileTheBoxIsUp seen = Record(t, [&] { t.Pick(bad); });
+    ASSERT_EQ(t.backend.boxes.size(), 1u);
+    EXPECT_EQ(t.backend.boxes[0].request.caption, Application->Title());
+    EXPECT_EQ(seen.caption, "My Media Player - bad.wav");
+    EXPECT_EQ(seen.device, 0u);
+    EXPECT_EQ(seen.buttons, "...");
+    EXPECT_EQ(seen.maxValue, 100);
+    EXPECT_EQ(seen.progress, 0);
+    EXPECT_FALSE(seen.timer);
+    // Nothing ticks afterwards either.
+    t.Tick(300);
+    EXPECT_FALSE(t.form->Timer1->Enabled());
+    EXPECT_EQ(t.form->Gauge1->MaxValue(), 100);
+    EXPECT_EQ(t.form->Gauge1->PercentDone(), 0);
+}
+
+// The timer is the last step of an open: when no timer is left, the box says so, and what the
+// steps before it did stays done: the device is open with Play enabled and the gauge is set.
+void NoTimerLeft(PlayerTest& t)
+{
+    const std::string path = t.dir.File("one.wav");
+    WriteTone(path, 0.5);
+    MessageQueue& queue = Application->Queue();
+    queue.SetTimerLimit(queue.TimerCount());
+    const WhileTheBoxIsUp seen = Record(t, [&] { t.Pick(path); });
+    queue.SetTimerLimit(t.backend.TimerLimit());
+    ASSERT_EQ(t.backend.boxes.size(), 1u);
+    EXPECT_EQ(t.backend.boxes[0].request.text, "Not enough timers available.");
+    EXPECT_EQ(t.backend.boxes[0].request.caption, Application->Title());
+    EXPECT_EQ(seen.caption, "My Media Player - one.wav");
+    EXPECT_NE(seen.device, 0u);
+    EXPECT_EQ(seen.buttons, "P..");
+    EXPECT_EQ(seen.maxValue, 500);
+    EXPECT_EQ(seen.progress, 0);
+    EXPECT_EQ(seen.percent, 0);
+    EXPECT_FALSE(seen.timer);
+    // The device plays; with no timer the gauge does not follow it.
+    t.Press(B::btPlay);
+    EXPECT_EQ(t.Buttons(), ".AS");
+    t.RunUntil([&] { return t.Buttons() == "P.."; });
+    EXPECT_EQ(t.form->Gauge1->Progress(), 0);
+    // With a timer free again, the next open starts it.
+    t.Pick(path);
+    EXPECT_TRUE(t.form->Timer1->Enabled());
+    EXPECT_EQ(t.backend.boxes.size(), 1u);
+}
+
 void ASoundOfLengthZero(PlayerTest& t)
 {
     const std::string path = t.dir.File("empty.wav");
@@ -229,14 +302,15 @@ void PauseHoldsTheGaugeAndPaintsNothing(PlayerTest& t)
 TEST_P(EdgeCases, Hold) { GetParam().walk(*this); }
 
 INSTANTIATE_TEST_SUITE_P(Opening, EdgeCases,
-                         ::testing::Values(EdgeCase{"Cancel", "0", CancelChangesNothing},
-                                           EdgeCase{"SecondFileWhileTheFirstPlays", "", SecondFileWhileTheFirstPlays},
-                                           EdgeCase{"SameFileTwice", "", TheSameFileTwice},
-                                           EdgeCase{"BadFileAfterGoodOne", "", ABadFileAfterAGoodOne},
-                                           EdgeCase{"LengthZero", "0", ASoundOfLengthZero},
-                                           EdgeCase{"FilterEntryRemembered", "0", TheFilterEntryIsRemembered},
-                                           EdgeCase{"PauseHoldsTheGauge", "", PauseHoldsTheGaugeAndPaintsNothing}),
-                         [](const auto& param) { return std::string(param.param.name); });
+    ::testing::Values(EdgeCase { "Cancel", "0", CancelChangesNothing },
+        EdgeCase { "SecondFileWhileTheFirstPlays", "", SecondFileWhileTheFirstPlays },
+        EdgeCase { "SameFileTwice", "", TheSameFileTwice },
+        EdgeCase { "BadFileAfterGoodOne", "", ABadFileAfterAGoodOne },
+        EdgeCase { "LengthZero", "0", ASoundOfLengthZero }, EdgeCase { "FailingFirstPick", "0", AFailingFirstPick },
+        EdgeCase { "NoTimerLeft", "0", NoTimerLeft },
+        EdgeCase { "FilterEntryRemembered", "0", TheFilterEntryIsRemembered },
+        EdgeCase { "PauseHoldsTheGauge", "", PauseHoldsTheGaugeAndPaintsNothing }),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace corvane::test

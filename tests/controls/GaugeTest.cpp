@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -199,6 +200,60 @@ TEST_F(GaugeTest, DrawsFrameBarAndInvertedPercentage)
                 }
         EXPECT_NEAR((minX + maxX + 1) / 2.0, (inner.left + inner.right) / 2.0, 2.0);
         EXPECT_NEAR((minY + maxY + 1) / 2.0, (inner.top + inner.bottom) / 2.0, 3.0);
+        gauge.SetMaxValue(100);
+    }
+}
+
+// The pixels that differ from the white canvas they were drawn on (or, in the gauge, from what
+// lies under them), as rows of '#' and '.', cut to their own box: the shape of the text alone.
+std::vector<std::string> InkRows(const std::function<bool(int, int)>& inked, const TRect& area)
+{
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (inked(x, y)) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    std::vector<std::string> rows;
+    for (int y = minY; y <= maxY; ++y) {
+        std::string row;
+        for (int x = minX; x <= maxX; ++x)
+            row += inked(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The gauge's text is the percentage with its "%" in the window's font: the inverted pixels
+// make exactly the shape that our canvas draws for that text, in that font, on white.
+TEST_F(GaugeTest, TheTextIsThePercentageInTheWindowsFont)
+{
+    struct TextCase {
+        int max, progress;
+        const char* text;
+    };
+    const TRect inner = gauge.BoundsRect().Inflated(-1, -1);
+    for (const TextCase c : { TextCase { 100, 0, "0%" }, TextCase { 100, 37, "37%" }, TextCase { 1000, 999, "99%" },
+             TextCase { 100, 100, "100%" } }) {
+        SCOPED_TRACE(c.text);
+        gauge.SetMaxValue(c.max);
+        gauge.SetProgress(c.progress);
+        const TBitmap& image = Render();
+        const int barEnd = inner.left + inner.Width() * gauge.PercentDone() / 100;
+        const std::vector<std::string> shown
+            = InkRows([&](int x, int y) { return image.Pixel(x, y) == (x < barEnd ? clLime : clBlack); }, inner);
+
+        TBitmap drawn(inner.Width(), inner.Height());
+        TCanvas canvas(drawn);
+        canvas.FillRect({ 0, 0, inner.Width(), inner.Height() }, clWhite);
+        canvas.InvertText(2, 2, c.text, form->Font());
+        const std::vector<std::string> expected = InkRows(
+            [&](int x, int y) { return drawn.Pixel(x, y) == clBlack; }, { 0, 0, inner.Width(), inner.Height() });
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(shown, expected);
         gauge.SetMaxValue(100);
     }
 }

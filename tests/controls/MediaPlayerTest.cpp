@@ -177,6 +177,39 @@ TEST_F(MediaPlayerTest, TheButtonsFollowTheDevice)
     EXPECT_EQ(mci.Device(id).position, 0u);
 }
 
+// A device that said at open that it cannot play never gets Play enabled, whatever enables it
+// for others: a Stop, a Pause either way, a completion notice. The program itself may still
+// play it, and the other buttons follow the table.
+TEST_F(MediaPlayerTest, ADeviceThatCannotPlayNeverGetsPlayEnabled)
+{
+    testing::FakeDevice mute;
+    mute.canPlay = false;
+    OpenDevice(mute);
+    const MCIDEVICEID id = player.DeviceID();
+    const Step steps[] = {
+        { "a click on Play", [&] { Click(TMPBtnType::btPlay); }, {}, 0 },
+        { "Play from the program", [&] { player.Play(); }, { { MCI_PLAY, MCI_NOTIFY } }, kPause | kStop },
+        { "Pause pauses", [&] { Click(TMPBtnType::btPause); }, { { MCI_PAUSE, MCI_WAIT } }, kPause | kStop },
+        { "Pause resumes", [&] { Click(TMPBtnType::btPause); }, { { MCI_RESUME, MCI_NOTIFY } }, kPause | kStop },
+        { "Stop", [&] { Click(TMPBtnType::btStop); }, { { MCI_STOP, MCI_WAIT } }, 0 },
+        { "Play again", [&] { player.Play(); }, { { MCI_PLAY, MCI_NOTIFY } }, kPause | kStop },
+        { "the end's notice",
+            [&] {
+                mci.FinishPlaying(id);
+                Drain();
+            },
+            {}, 0 },
+    };
+    std::size_t mark = mci.calls.size();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(CommandsSince(mark), step.sent);
+        EXPECT_EQ(Enabled(), step.enabled);
+    }
+    EXPECT_TRUE(backend.boxes.empty());
+}
+
 TEST_F(MediaPlayerTest, AFailedActionLeavesTheButtonsAndFromTheBarRaisesNothing)
 {
     OpenDevice();

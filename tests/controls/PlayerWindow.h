@@ -30,6 +30,9 @@ public:
 
     int clicks = 0;
     int ticks = 0;
+    // The sender each handler was last called with.
+    TObject* clickSender = nullptr;
+    TObject* tickSender = nullptr;
     std::function<void()> onTick;
 
     explicit TPlayerWindow(TComponent* owner)
@@ -44,9 +47,14 @@ public:
                 .Field("Image1", Image1)
                 .Field("Image2", Image2)
                 .Field("SpeedButton1", SpeedButton1)
-                .Handler("SpeedButton1Click", [this](TObject*) { ++clicks; })
-                .Handler("Timer1Timer", [this](TObject*) {
+                .Handler("SpeedButton1Click",
+                    [this](TObject* sender) {
+                        ++clicks;
+                        clickSender = sender;
+                    })
+                .Handler("Timer1Timer", [this](TObject* sender) {
                     ++ticks;
+                    tickSender = sender;
                     if (onTick)
                         onTick();
                 }));

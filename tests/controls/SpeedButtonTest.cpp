@@ -69,6 +69,9 @@ TEST_F(SpeedButtonTest, SinksWhileHeldAndClicksOnlyWhenReleasedOverIt)
             EXPECT_EQ(button.Down(), step.down);
         }
         EXPECT_EQ(form->clicks, c.clicks);
+        if (c.clicks > 0) {
+            EXPECT_EQ(form->clickSender, &button);
+        }
         EXPECT_FALSE(button.HasCapture());
     }
 }

@@ -34,14 +34,12 @@ TEST_F(TimerTest, TheLayoutsTimerIsOffWithATenthOfASecond)
 
 TEST_F(TimerTest, TicksEveryIntervalOnTheVirtualClock)
 {
-    TObject* sender = nullptr;
-    form->onTick = [&] { sender = &timer; };
     const std::uint64_t start = backend.Now();
     timer.SetEnabled(true);
     RunTicks(3);
     EXPECT_EQ(backend.Now(), start + 300);
     EXPECT_EQ(form->ticks, 3);
-    EXPECT_EQ(sender, &timer);
+    EXPECT_EQ(form->tickSender, &timer);
 }
 
 struct BeatCase {

@@ -70,6 +70,29 @@ TEST_F(ApplicationTest, AnErrorEscapingAHandlerShowsOneBoxAndTheLoopGoesOn)
     EXPECT_EQ(backend.boxes.size(), 1u);
 }
 
+// The window that was active before the box is active again afterwards, also when it is not the
+// box's owner and the box took the activation from every window, as a window manager does.
+TEST_F(ApplicationTest, TheWindowActiveBeforeTheBoxIsActiveAgainAfterIt)
+{
+    auto* other = new TProbeForm(Application);
+    other->SetBounds(300, 0, 100, 100);
+    other->Show();
+    HeadlessWindow* otherWindow = backend.LastWindow();
+    ASSERT_NE(otherWindow, window);
+    window->active = false;
+    otherWindow->active = true;
+    backend.onMessageBox = [&](const MessageBoxRequest&) {
+        window->active = false;
+        otherWindow->active = false;
+    };
+    Application->ShowException("The device is busy");
+    backend.onMessageBox = nullptr;
+    EXPECT_TRUE(otherWindow->active);
+    EXPECT_FALSE(window->active);
+    delete other;
+    backend.boxes.clear();
+}
+
 TEST_F(ApplicationTest, ASilentAbortShowsNothing)
 {
     probe->onMouseDown = [] { Abort(); };
