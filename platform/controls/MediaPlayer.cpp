@@ -18,9 +18,6 @@ constexpr TButtonSet kPlay = ButtonBit(TMPBtnType::btPlay);
 constexpr TButtonSet kPause = ButtonBit(TMPBtnType::btPause);
 constexpr TButtonSet kStop = ButtonBit(TMPBtnType::btStop);
 
-// Stands for "no device is open" beside the media layer's error codes, which are all far below.
-constexpr MCIERROR kNoDevice = 0xFFFFFFFFu;
-
 const std::initializer_list<std::pair<const char*, unsigned>> kButtonNames = {
     { "btPlay", ButtonBit(TMPBtnType::btPlay) },
     { "btPause", ButtonBit(TMPBtnType::btPause) },
@@ -145,31 +142,49 @@ void TMediaPlayer::MediaChanged()
 
 void TMediaPlayer::RaiseOnError(MCIERROR error) const
 {
-    if (error == kNoDevice)
-        throw EMCIDeviceError("No MCI device open");
     if (error != 0)
-        throw EMCIDeviceError(MciClient::ErrorText(error));
+        throw EMCIDeviceError(device_.ErrorText(error));
+}
+
+void TMediaPlayer::RequireDevice() const
+{
+    if (!device_.IsOpen())
+        throw EMCIDeviceError("No MCI device open");
 }
 
 void TMediaPlayer::Open()
 {
     Close();
-    const char* type = deviceType_ == TMPDeviceTypes::dtWaveAudio ? "waveaudio"
-        : deviceType_ == TMPDeviceTypes::dtSequencer              ? "sequencer"
-                                                                  : nullptr;
-    RaiseOnError(device_.Open(fileName_, type, shareable_));
+    const MediaDeviceKind kind = deviceType_ == TMPDeviceTypes::dtWaveAudio ? MediaDeviceKind::WaveAudio
+        : deviceType_ == TMPDeviceTypes::dtSequencer                        ? MediaDeviceKind::Sequencer
+                                                                            : MediaDeviceKind::FromContent;
+    RaiseOnError(device_.Open(fileName_, kind, shareable_));
     openFile_ = fileName_;
     ++opens_;
-    canPlay_ = device_.Capability(MCI_GETDEVCAPS_CAN_PLAY);
-    std::uint32_t mode = 0;
-    device_.Status(MCI_STATUS_MODE, mode);
-    SetState(mode == MCI_MODE_PLAY ? TransportState::Playing : TransportState::Stopped);
+    canPlay_ = device_.Capability(MediaCapability::CanPlay);
+    const MediaResult<std::uint32_t> mode = device_.Status(MediaStatusItem::Mode);
+    SetState(mode.value == MCI_MODE_PLAY ? TransportState::Playing : TransportState::Stopped);
 }
 
 void TMediaPlayer::Close() { RaiseOnError(DoClose()); }
-void TMediaPlayer::Play() { RaiseOnError(DoPlay()); }
-void TMediaPlayer::Pause() { RaiseOnError(DoPause()); }
-void TMediaPlayer::Stop() { RaiseOnError(DoStop()); }
+
+void TMediaPlayer::Play()
+{
+    RequireDevice();
+    RaiseOnError(DoPlay());
+}
+
+void TMediaPlayer::Pause()
+{
+    RequireDevice();
+    RaiseOnError(DoPause());
+}
+
+void TMediaPlayer::Stop()
+{
+    RequireDevice();
+    RaiseOnError(DoStop());
+}
 
 MCIERROR TMediaPlayer::DoClose()
 {
@@ -185,20 +200,18 @@ MCIERROR TMediaPlayer::DoClose()
 
 MCIERROR TMediaPlayer::DoPlay()
 {
-    if (!device_.IsOpen())
-        return kNoDevice;
     if (autoRewind_) {
-        std::uint32_t position = 0;
-        std::uint32_t length = 0;
-        if (const MCIERROR error = device_.Status(MCI_STATUS_POSITION, position))
-            return error;
-        if (const MCIERROR error = device_.Status(MCI_STATUS_LENGTH, length))
-            return error;
-        if (position == length)
-            if (const MCIERROR error = device_.Send(MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT))
+        const MediaResult<std::uint32_t> position = device_.Status(MediaStatusItem::Position);
+        if (!position.Ok())
+            return position.error;
+        const MediaResult<std::uint32_t> length = device_.Status(MediaStatusItem::Length);
+        if (!length.Ok())
+            return length.error;
+        if (position.value == length.value)
+            if (const MCIERROR error = device_.SeekToStart())
                 return error;
     }
-    if (const MCIERROR error = device_.Send(MCI_PLAY, MCI_NOTIFY))
+    if (const MCIERROR error = device_.Play())
         return error;
     SetState(TransportState::Playing);
     return 0;
@@ -206,17 +219,15 @@ MCIERROR TMediaPlayer::DoPlay()
 
 MCIERROR TMediaPlayer::DoPause()
 {
-    if (!device_.IsOpen())
-        return kNoDevice;
-    std::uint32_t mode = 0;
-    if (const MCIERROR error = device_.Status(MCI_STATUS_MODE, mode))
-        return error;
-    if (mode == MCI_MODE_PLAY) {
-        if (const MCIERROR error = device_.Send(MCI_PAUSE, MCI_WAIT))
+    const MediaResult<std::uint32_t> mode = device_.Status(MediaStatusItem::Mode);
+    if (!mode.Ok())
+        return mode.error;
+    if (mode.value == MCI_MODE_PLAY) {
+        if (const MCIERROR error = device_.Pause())
             return error;
-    } else if (mode == MCI_MODE_PAUSE) {
+    } else if (mode.value == MCI_MODE_PAUSE) {
         // A device that cannot resume is asked to play from where it stands instead.
-        if (device_.Send(MCI_RESUME, MCI_NOTIFY) != 0)
+        if (device_.Resume() != 0)
             return DoPlay();
     } else {
         return 0;
@@ -229,9 +240,7 @@ MCIERROR TMediaPlayer::DoPause()
 
 MCIERROR TMediaPlayer::DoStop()
 {
-    if (!device_.IsOpen())
-        return kNoDevice;
-    if (const MCIERROR error = device_.Send(MCI_STOP, MCI_WAIT))
+    if (const MCIERROR error = device_.Stop())
         return error;
     SetState(TransportState::Stopped);
     return 0;
@@ -239,7 +248,8 @@ MCIERROR TMediaPlayer::DoStop()
 
 void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
 {
-    if (!button || !IsButtonEnabled(*button))
+    // Without a device nothing is sent, even where EnabledButtons enables a button.
+    if (!button || !IsButtonEnabled(*button) || !device_.IsOpen())
         return;
     // The error of an action from the bar is dropped: the buttons keep their state, which is
     // all the user is told.
@@ -285,9 +295,8 @@ MediaControlsState TMediaPlayer::MediaState() const
     if (device_.IsOpen()) {
         state.track = opens_;
         state.title = openFile_.substr(openFile_.rfind('/') + 1);
-        std::uint32_t length = 0;
-        if (device_.Status(MCI_STATUS_LENGTH, length) == 0)
-            state.length = ClampToInt(length);
+        if (const MediaResult<std::uint32_t> length = device_.Status(MediaStatusItem::Length); length.Ok())
+            state.length = ClampToInt(length.value);
     }
     state.canPlay = IsButtonEnabled(TMPBtnType::btPlay);
     state.canPause = IsButtonEnabled(TMPBtnType::btPause);
@@ -299,28 +308,30 @@ int TMediaPlayer::Length() const
 {
     if (!device_.IsOpen())
         return 0;
-    std::uint32_t length = 0;
-    RaiseOnError(device_.Status(MCI_STATUS_LENGTH, length));
-    return ClampToInt(length);
+    const MediaResult<std::uint32_t> length = device_.Status(MediaStatusItem::Length);
+    RaiseOnError(length.error);
+    return ClampToInt(length.value);
 }
 
 int TMediaPlayer::Position() const
 {
     // The position is polled ten times a second and never raises: a device that cannot tell
     // (or no device at all) reads 0.
-    std::uint32_t position = 0;
-    if (!device_.IsOpen() || device_.Status(MCI_STATUS_POSITION, position) != 0)
+    if (!device_.IsOpen())
         return 0;
-    return ClampToInt(position);
+    const MediaResult<std::uint32_t> position = device_.Status(MediaStatusItem::Position);
+    return position.Ok() ? ClampToInt(position.value) : 0;
 }
 
 TMPModes TMediaPlayer::Mode() const
 {
-    std::uint32_t mode = 0;
-    if (!device_.IsOpen() || device_.Status(MCI_STATUS_MODE, mode) != 0)
+    if (!device_.IsOpen())
+        return TMPModes::mpNotReady;
+    const MediaResult<std::uint32_t> mode = device_.Status(MediaStatusItem::Mode);
+    if (!mode.Ok())
         return TMPModes::mpNotReady;
     for (const auto& [reported, shown] : kModes)
-        if (reported == mode)
+        if (reported == mode.value)
             return shown;
     return TMPModes::mpNotReady;
 }
@@ -331,8 +342,8 @@ void TMediaPlayer::HandleMessage(const Message& message)
         return;
     // The notice says only that a command ended; the device's mode says what it does now (a
     // notice can be overtaken by a later Play, for instance).
-    std::uint32_t mode = 0;
-    if (device_.Status(MCI_STATUS_MODE, mode) == 0 && mode == MCI_MODE_STOP)
+    const MediaResult<std::uint32_t> mode = device_.Status(MediaStatusItem::Mode);
+    if (mode.Ok() && mode.value == MCI_MODE_STOP)
         SetState(TransportState::Stopped);
 }
 

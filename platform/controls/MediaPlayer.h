@@ -160,6 +160,8 @@ private:
     void SetState(TransportState state);
     void UpdateButtons();
 
+    // The actions on the open device, answering the media layer's error code; DoPlay, DoPause
+    // and DoStop are called with a device open.
     MCIERROR DoClose();
     MCIERROR DoPlay();
     MCIERROR DoPause();
@@ -167,6 +169,8 @@ private:
     // Carries out a button's action from the bar, where errors are not raised.
     void Perform(std::optional<TMPBtnType> button);
     void RaiseOnError(MCIERROR error) const;
+    // Raises EMCIDeviceError "No MCI device open" without a device.
+    void RequireDevice() const;
 
     TButtonSet visibleButtons_ = kAllButtons;
     TButtonSet enabledButtons_ = kAllButtons;

@@ -2,7 +2,10 @@
 
 // The media control interface: one entry point that sends a command to a device, and one that
 // turns an error code into a sentence for the user. Devices are chosen from the file's content
-// (a WAVE file: the wave device; a Standard MIDI File or an RMID file: the sequencer).
+// (a WAVE file: the wave device; a Standard MIDI File or an RMID file: the sequencer). The
+// command entry point is a thin adapter over the in-process media layer (MediaLayer.h): it reads
+// the parameter blocks, refuses wrong calls, and answers with the same codes as the typed calls.
+// The constants below (modes, device types, notice outcomes) are those of the typed calls too.
 //
 // Every command runs on the calling thread and returns when the command is complete, except
 // MCI_PLAY and MCI_RESUME without MCI_WAIT, which start the sound and return at once. With

@@ -1,5 +1,5 @@
-// mciSendCommandA for the player: the devices live in the media module, which is loaded when the
-// first command is sent, so that the sound and MIDI libraries cost the window's start nothing.
+// The media layer for the player: the devices live in the media module, which is loaded at the
+// first command, so that the sound and MIDI libraries cost the window's start nothing.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/media/MciErrors.h"
+#include "platform/media/MediaLayer.h"
 #include "platform/media/MediaModule.h"
+#include "platform/system/MessageQueue.h"
 
 // The module's folder in an installed tree, relative to the program's (bin/../lib/corvane),
 // computed by CMake from the install folders.
@@ -45,7 +47,13 @@ std::string ModulePath()
     return folder + CORVANE_MEDIA_MODULE_DIR_FROM_PROGRAM + "/" + kMediaModuleFile;
 }
 
-MediaModuleEntry LoadModule()
+// The module's one way back into the program.
+bool Post(std::uint32_t window, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return PostMessage(window, id, wParam, lParam);
+}
+
+const CorvaneMediaModule* LoadModule()
 {
     const std::string path = ModulePath();
     // Never unloaded: its devices and the synthesizer live until the program ends.
@@ -56,15 +64,110 @@ MediaModuleEntry LoadModule()
         std::fprintf(stderr, "corvane: %s\n", dlerror());
         return nullptr;
     }
-    return reinterpret_cast<MediaModuleEntry>(entry);
+    const CorvaneMediaModule* table = reinterpret_cast<MediaModuleEntry>(entry)();
+    if (table == nullptr || table->size != sizeof(CorvaneMediaModule)) {
+        std::fprintf(stderr, "corvane: %s does not match this player\n", path.c_str());
+        return nullptr;
+    }
+    table->connect(&Post);
+    return table;
 }
 
-}  // namespace
+// Each command loads the module first, once; without it every command answers
+// MCIERR_NO_MEDIA_MODULE.
+class ModuleMedia final : public MediaLayer {
+public:
+    MediaResult<MCIDEVICEID> Open(
+        const std::string& path, MediaDeviceKind kind, bool shareable, MediaNotice notice) override
+    {
+        const CorvaneMediaModule* module = Module();
+        if (!module)
+            return { MCIERR_NO_MEDIA_MODULE };
+        MCIDEVICEID device = 0;
+        const MCIERROR error = module->open(path.c_str(), static_cast<std::uint32_t>(kind), shareable ? 1 : 0,
+            notice.window, notice.wanted ? 1 : 0, &device);
+        return { error, error == 0 ? device : 0 };
+    }
 
-MCIERROR mciSendCommandA(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void* params)
+    MCIERROR Close(MCIDEVICEID device, MediaNotice notice) override
+    {
+        const CorvaneMediaModule* module = Module();
+        return module ? module->close(device, notice.window, notice.wanted) : MCIERR_NO_MEDIA_MODULE;
+    }
+
+    MCIERROR Play(MCIDEVICEID device, MediaNotice notice, bool wait) override
+    {
+        const CorvaneMediaModule* module = Module();
+        return module ? module->play(device, notice.window, notice.wanted, wait) : MCIERR_NO_MEDIA_MODULE;
+    }
+
+    MCIERROR Resume(MCIDEVICEID device, MediaNotice notice, bool wait) override
+    {
+        const CorvaneMediaModule* module = Module();
+        return module ? module->resume(device, notice.window, notice.wanted, wait) : MCIERR_NO_MEDIA_MODULE;
+    }
+
+    MCIERROR Pause(MCIDEVICEID device, MediaNotice notice) override
+    {
+        const CorvaneMediaModule* module = Module();
+        return module ? module->pause(device, notice.window, notice.wanted) : MCIERR_NO_MEDIA_MODULE;
+    }
+
+    MCIERROR Stop(MCIDEVICEID device, MediaNotice notice) override
+    {
+        const CorvaneMediaModule* module = Module();
+        return module ? module->stop(device, notice.window, notice.wanted) : MCIERR_NO_MEDIA_MODULE;
+    }
+
+    MCIERROR Seek(MCIDEVICEID device, MediaSeekTarget target, MediaNotice notice) override
+    {
+        const CorvaneMediaModule* module = Module();
+        return module ? module->seek(device, static_cast<std::uint32_t>(target), notice.window, notice.wanted)
+                      : MCIERR_NO_MEDIA_MODULE;
+    }
+
+    MediaResult<std::uint32_t> Status(MCIDEVICEID device, MediaStatusItem item) override
+    {
+        const CorvaneMediaModule* module = Module();
+        if (!module)
+            return { MCIERR_NO_MEDIA_MODULE };
+        std::uint32_t value = 0;
+        const MCIERROR error = module->status(device, static_cast<std::uint32_t>(item), &value);
+        return { error, error == 0 ? value : 0 };
+    }
+
+    MediaResult<std::uint32_t> Capability(MCIDEVICEID device, MediaCapability item) override
+    {
+        const CorvaneMediaModule* module = Module();
+        if (!module)
+            return { MCIERR_NO_MEDIA_MODULE };
+        std::uint32_t value = 0;
+        const MCIERROR error = module->capability(device, static_cast<std::uint32_t>(item), &value);
+        return { error, error == 0 ? value : 0 };
+    }
+
+    std::string ErrorText(MCIERROR error) override
+    {
+        // The texts are the program's own, so the module is not loaded for them.
+        char text[256];
+        mciGetErrorStringA(error, text, sizeof text);
+        return text;
+    }
+
+private:
+    static const CorvaneMediaModule* Module()
+    {
+        static const CorvaneMediaModule* const module = LoadModule();
+        return module;
+    }
+};
+
+} // namespace
+
+MediaLayer& TheMediaLayer()
 {
-    static const MediaModuleEntry entry = LoadModule();
-    return entry ? entry(device, command, flags, params) : MCIERR_NO_MEDIA_MODULE;
+    static ModuleMedia media;
+    return media;
 }
 
-}  // namespace corvane
+} // namespace corvane

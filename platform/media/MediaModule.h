@@ -1,20 +1,45 @@
 #pragma once
 
 // The media layer as a module: the player loads corvane-media.so from its own folder (installed:
-// from ../lib/corvane) when it sends its first command, through the one entry below, which
-// carries mciSendCommandA's call. The module calls back into the program for one thing only,
-// PostMessage, which the program exports.
+// from ../lib/corvane) at its first media command. The module exports one C entry, which returns
+// a table of plain functions, one a command of MediaLayer. The program hands the module, through
+// the table's `connect`, the one function the module may call back: posting a completion notice
+// to the program's message queue. Nothing else crosses: no C++ name, no object, no exception.
 
-#include "platform/media/Mci.h"
+#include <cstdint>
 
-extern "C" corvane::MCIERROR corvane_media_send_command(
-    corvane::MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void* params);
+extern "C" {
+
+// Posts a message to the program's queue, from any thread; false when nobody receives it.
+typedef bool (*CorvaneMediaPost)(std::uint32_t window, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam);
+
+// The commands of MediaLayer, with its enumerations as their numbers and each MediaNotice as a
+// window and a flag. Every function returns an error code of MciErrors.h; the answer of open,
+// status and capability goes to the last argument.
+struct CorvaneMediaModule {
+    std::uint32_t size; // sizeof(CorvaneMediaModule) as the module was built
+    void (*connect)(CorvaneMediaPost post);
+    std::uint32_t (*open)(
+        const char* path, std::uint32_t kind, int shareable, std::uint32_t window, int notify, std::uint32_t* device);
+    std::uint32_t (*close)(std::uint32_t device, std::uint32_t window, int notify);
+    std::uint32_t (*play)(std::uint32_t device, std::uint32_t window, int notify, int wait);
+    std::uint32_t (*resume)(std::uint32_t device, std::uint32_t window, int notify, int wait);
+    std::uint32_t (*pause)(std::uint32_t device, std::uint32_t window, int notify);
+    std::uint32_t (*stop)(std::uint32_t device, std::uint32_t window, int notify);
+    std::uint32_t (*seek)(std::uint32_t device, std::uint32_t target, std::uint32_t window, int notify);
+    std::uint32_t (*status)(std::uint32_t device, std::uint32_t item, std::uint32_t* value);
+    std::uint32_t (*capability)(std::uint32_t device, std::uint32_t item, std::uint32_t* value);
+};
+
+// The module's one entry.
+const CorvaneMediaModule* corvane_media_module(void);
+}
 
 namespace corvane {
 
 inline constexpr char kMediaModuleFile[] = "corvane-media.so";
-inline constexpr char kMediaModuleEntry[] = "corvane_media_send_command";
+inline constexpr char kMediaModuleEntry[] = "corvane_media_module";
 
-using MediaModuleEntry = decltype(&corvane_media_send_command);
+using MediaModuleEntry = decltype(&corvane_media_module);
 
-}  // namespace corvane
+} // namespace corvane

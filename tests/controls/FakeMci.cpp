@@ -46,87 +46,139 @@ void FakeMci::FinishPlaying(MCIDEVICEID id)
     Notify(device, id, MCI_NOTIFY_SUCCESSFUL);
 }
 
-MCIERROR FakeMci::Send(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, void* params)
+namespace {
+
+std::uint32_t NotifyFlag(MediaNotice notice) { return notice.wanted ? MCI_NOTIFY : 0; }
+
+} // namespace
+
+FakeDevice* FakeMci::Record(
+    MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, MediaNotice notice, std::uint32_t item)
 {
-    // Each command is read through the parameter block the interface names for it.
     MciCall call;
     call.device = id;
     call.command = command;
     call.flags = flags;
-    if (command == MCI_OPEN) {
-        const auto* open = static_cast<MciOpenParams*>(params);
-        call.callback = open->callback;
-        call.element = open->elementName ? open->elementName : "";
-        call.typed = (flags & MCI_OPEN_TYPE) != 0;
-    } else if (command == MCI_STATUS) {
-        call.callback = static_cast<MciStatusParams*>(params)->callback;
-        call.item = static_cast<MciStatusParams*>(params)->item;
-    } else if (command == MCI_GETDEVCAPS) {
-        call.callback = static_cast<MciGetDevCapsParams*>(params)->callback;
-        call.item = static_cast<MciGetDevCapsParams*>(params)->item;
-    } else if (command == MCI_PLAY) {
-        call.callback = static_cast<MciPlayParams*>(params)->callback;
-    } else if (command == MCI_SEEK) {
-        call.callback = static_cast<MciSeekParams*>(params)->callback;
-    } else {
-        call.callback = static_cast<MciGenericParams*>(params)->callback;
-    }
+    call.callback = notice.window;
+    call.item = item;
     calls.push_back(call);
-
-    if (command == MCI_OPEN) {
-        if (openError)
-            return openError;
-        const MCIDEVICEID made = nextId_++;
-        devices[made] = next;
-        static_cast<MciOpenParams*>(params)->deviceId = made;
-        return 0;
-    }
     const auto found = devices.find(id);
-    if (found == devices.end())
-        return 1; // any non-zero code: the interface refuses an unknown device
-    FakeDevice& device = found->second;
-    if (const auto failure = device.failures.find(command); failure != device.failures.end())
+    return found == devices.end() ? nullptr : &found->second;
+}
+
+MediaResult<MCIDEVICEID> FakeMci::Open(
+    const std::string& path, MediaDeviceKind kind, bool shareable, MediaNotice notice)
+{
+    std::uint32_t flags = MCI_OPEN_ELEMENT | MCI_WAIT | NotifyFlag(notice);
+    if (kind != MediaDeviceKind::FromContent)
+        flags |= MCI_OPEN_TYPE;
+    if (shareable)
+        flags |= MCI_OPEN_SHAREABLE;
+    Record(0, MCI_OPEN, flags, notice);
+    calls.back().element = path;
+    calls.back().typed = kind != MediaDeviceKind::FromContent;
+    if (openError)
+        return { openError };
+    const MCIDEVICEID made = nextId_++;
+    devices[made] = next;
+    return { 0, made };
+}
+
+template <class Effect>
+MCIERROR FakeMci::Transport(
+    MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, MediaNotice notice, Effect effect)
+{
+    FakeDevice* device = Record(id, command, flags, notice);
+    if (!device)
+        return 1; // any non-zero code: the layer refuses an unknown device
+    if (const auto failure = device->failures.find(command); failure != device->failures.end())
         return failure->second;
-    switch (command) {
-    case MCI_CLOSE:
+    effect(*device);
+    return 0;
+}
+
+MCIERROR FakeMci::Close(MCIDEVICEID id, MediaNotice notice)
+{
+    return Transport(id, MCI_CLOSE, MCI_WAIT | NotifyFlag(notice), notice, [&](FakeDevice& device) {
         Notify(device, id, MCI_NOTIFY_ABORTED);
-        devices.erase(found);
-        return 0;
-    case MCI_PLAY:
-    case MCI_RESUME:
+        devices.erase(id);
+    });
+}
+
+MCIERROR FakeMci::Play(MCIDEVICEID id, MediaNotice notice, bool wait)
+{
+    return Transport(id, MCI_PLAY, NotifyFlag(notice) | (wait ? MCI_WAIT : 0), notice, [&](FakeDevice& device) {
         Notify(device, id, MCI_NOTIFY_SUPERSEDED);
         device.mode = MCI_MODE_PLAY;
-        if (flags & MCI_NOTIFY)
-            device.notifyTo = call.callback;
-        return 0;
-    case MCI_PAUSE:
+        if (notice.wanted)
+            device.notifyTo = notice.window;
+    });
+}
+
+MCIERROR FakeMci::Resume(MCIDEVICEID id, MediaNotice notice, bool wait)
+{
+    return Transport(id, MCI_RESUME, NotifyFlag(notice) | (wait ? MCI_WAIT : 0), notice, [&](FakeDevice& device) {
+        Notify(device, id, MCI_NOTIFY_SUPERSEDED);
+        device.mode = MCI_MODE_PLAY;
+        if (notice.wanted)
+            device.notifyTo = notice.window;
+    });
+}
+
+MCIERROR FakeMci::Pause(MCIDEVICEID id, MediaNotice notice)
+{
+    return Transport(id, MCI_PAUSE, MCI_WAIT | NotifyFlag(notice), notice, [&](FakeDevice& device) {
         Notify(device, id, MCI_NOTIFY_ABORTED);
         device.mode = MCI_MODE_PAUSE;
-        return 0;
-    case MCI_STOP:
-        Notify(device, id, MCI_NOTIFY_ABORTED);
-        device.mode = MCI_MODE_STOP;
-        return 0;
-    case MCI_SEEK:
-        Notify(device, id, MCI_NOTIFY_ABORTED);
-        device.mode = MCI_MODE_STOP;
-        device.position = (flags & MCI_SEEK_TO_START) ? 0 : device.length;
-        return 0;
-    case MCI_STATUS: {
-        auto* status = static_cast<MciStatusParams*>(params);
-        status->value = call.item == MCI_STATUS_MODE ? device.mode
-            : call.item == MCI_STATUS_POSITION       ? device.position
-            : call.item == MCI_STATUS_LENGTH         ? device.length
-                                                     : 0;
-        return 0;
-    }
-    case MCI_GETDEVCAPS:
-        static_cast<MciGetDevCapsParams*>(params)->value = call.item == MCI_GETDEVCAPS_CAN_PLAY && device.canPlay;
-        return 0;
-    default:
-        return 2;
-    }
+    });
 }
+
+MCIERROR FakeMci::Stop(MCIDEVICEID id, MediaNotice notice)
+{
+    return Transport(id, MCI_STOP, MCI_WAIT | NotifyFlag(notice), notice, [&](FakeDevice& device) {
+        Notify(device, id, MCI_NOTIFY_ABORTED);
+        device.mode = MCI_MODE_STOP;
+    });
+}
+
+MCIERROR FakeMci::Seek(MCIDEVICEID id, MediaSeekTarget target, MediaNotice notice)
+{
+    const bool toStart = target == MediaSeekTarget::Start;
+    const std::uint32_t flags = (toStart ? MCI_SEEK_TO_START : MCI_SEEK_TO_END) | MCI_WAIT | NotifyFlag(notice);
+    return Transport(id, MCI_SEEK, flags, notice, [&](FakeDevice& device) {
+        Notify(device, id, MCI_NOTIFY_ABORTED);
+        device.mode = MCI_MODE_STOP;
+        device.position = toStart ? 0 : device.length;
+    });
+}
+
+MediaResult<std::uint32_t> FakeMci::Status(MCIDEVICEID id, MediaStatusItem item)
+{
+    const auto code = static_cast<std::uint32_t>(item);
+    FakeDevice* device = Record(id, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, { kNoWindow, false }, code);
+    if (!device)
+        return { 1 };
+    if (const auto failure = device->failures.find(MCI_STATUS); failure != device->failures.end())
+        return { failure->second };
+    return { 0,
+        item == MediaStatusItem::Mode           ? device->mode
+            : item == MediaStatusItem::Position ? device->position
+            : item == MediaStatusItem::Length   ? device->length
+                                                : 0 };
+}
+
+MediaResult<std::uint32_t> FakeMci::Capability(MCIDEVICEID id, MediaCapability item)
+{
+    const auto code = static_cast<std::uint32_t>(item);
+    FakeDevice* device = Record(id, MCI_GETDEVCAPS, MCI_GETDEVCAPS_ITEM | MCI_WAIT, { kNoWindow, false }, code);
+    if (!device)
+        return { 1 };
+    if (const auto failure = device->failures.find(MCI_GETDEVCAPS); failure != device->failures.end())
+        return { failure->second };
+    return { 0, item == MediaCapability::CanPlay && device->canPlay ? 1u : 0u };
+}
+
+std::string FakeMci::ErrorText(MCIERROR error) { return "Scripted media error " + std::to_string(error); }
 
 std::string CommandName(std::uint32_t command)
 {
@@ -156,15 +208,6 @@ std::string CommandName(std::uint32_t command)
 
 } // namespace testing
 
-MCIERROR mciSendCommandA(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void* params)
-{
-    return testing::FakeMci::Instance().Send(device, command, flags, params);
-}
-
-bool mciGetErrorStringA(MCIERROR error, char* buffer, std::uint32_t length)
-{
-    std::snprintf(buffer, length, "Scripted media error %u", static_cast<unsigned>(error));
-    return true;
-}
+MediaLayer& TheMediaLayer() { return testing::FakeMci::Instance(); }
 
 } // namespace corvane

@@ -1,16 +1,16 @@
 #pragma once
 
-// A scripted media control interface for the control tests. It stands in for the real media
-// layer at link time (the test executable defines mciSendCommandA and mciGetErrorStringA
-// itself), so the tests see every command the media control sends, with its flags, and decide
-// what each device reports and which commands fail.
+// A scripted media layer for the control tests. The test executable links it in place of the
+// real one (it supplies TheMediaLayer), so the tests see every command the media control sends
+// and decide what each device reports and which commands fail. Each call is recorded as the
+// command-set call it stands for, with its flags (MCI_PLAY with MCI_NOTIFY, for instance).
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/media/Mci.h"
+#include "platform/media/MediaLayer.h"
 
 namespace corvane::testing {
 
@@ -35,13 +35,25 @@ struct FakeDevice {
     WindowHandle notifyTo = kNoWindow; // a pending MCI_NOTIFY's window
 };
 
-class FakeMci {
+class FakeMci final : public MediaLayer {
 public:
     static FakeMci& Instance();
     // Forgets every device and call; the next open makes a device like `next`.
     void Reset();
 
-    MCIERROR Send(MCIDEVICEID device, std::uint32_t command, std::uint32_t flags, void* params);
+    // MediaLayer
+    MediaResult<MCIDEVICEID> Open(
+        const std::string& path, MediaDeviceKind kind, bool shareable, MediaNotice notice) override;
+    MCIERROR Close(MCIDEVICEID device, MediaNotice notice) override;
+    MCIERROR Play(MCIDEVICEID device, MediaNotice notice, bool wait) override;
+    MCIERROR Resume(MCIDEVICEID device, MediaNotice notice, bool wait) override;
+    MCIERROR Pause(MCIDEVICEID device, MediaNotice notice) override;
+    MCIERROR Stop(MCIDEVICEID device, MediaNotice notice) override;
+    MCIERROR Seek(MCIDEVICEID device, MediaSeekTarget target, MediaNotice notice) override;
+    MediaResult<std::uint32_t> Status(MCIDEVICEID device, MediaStatusItem item) override;
+    MediaResult<std::uint32_t> Capability(MCIDEVICEID device, MediaCapability item) override;
+    // "Scripted media error N".
+    std::string ErrorText(MCIERROR error) override;
 
     // The device that the next MCI_OPEN makes, and the error that open returns instead.
     FakeDevice next;
@@ -58,6 +70,12 @@ public:
 
 private:
     void Notify(FakeDevice& device, MCIDEVICEID id, std::uintptr_t outcome);
+    // Records the call; the device it names, or null when none is open under that id.
+    FakeDevice* Record(
+        MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, MediaNotice notice, std::uint32_t item = 0);
+    // A transport command: the scripted failure, or `effect` on the device.
+    template <class Effect>
+    MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, MediaNotice notice, Effect effect);
     MCIDEVICEID nextId_ = 1;
 };
 

@@ -5,26 +5,25 @@
 
 #include <string>
 
-#include "platform/media/Mci.h"
 #include "platform/media/MciErrors.h"
+#include "platform/media/MediaLayer.h"
 
 namespace corvane {
 namespace {
 
 TEST(MediaLoader, WithoutTheModuleEveryCommandIsRefusedWithAText)
 {
-    MciOpenParams open;
-    open.elementName = "tune.mid";
-    EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, &open), MCIERR_NO_MEDIA_MODULE);
+    MediaLayer& media = TheMediaLayer();
+    const MediaResult<MCIDEVICEID> opened = media.Open("tune.mid", MediaDeviceKind::FromContent, false, {});
+    EXPECT_EQ(opened.error, MCIERR_NO_MEDIA_MODULE);
+    EXPECT_EQ(opened.value, 0u);
     // The load is tried once; later commands get the same answer.
-    MciStatusParams status;
-    status.item = MCI_STATUS_MODE;
-    EXPECT_EQ(mciSendCommandA(1, MCI_STATUS, MCI_STATUS_ITEM, &status), MCIERR_NO_MEDIA_MODULE);
+    EXPECT_EQ(media.Status(1, MediaStatusItem::Mode).error, MCIERR_NO_MEDIA_MODULE);
+    EXPECT_EQ(media.Play(1, {}, false), MCIERR_NO_MEDIA_MODULE);
 
-    char text[256];
-    ASSERT_TRUE(mciGetErrorStringA(MCIERR_NO_MEDIA_MODULE, text, sizeof text));
-    EXPECT_NE(std::string(text).find("corvane-media.so"), std::string::npos) << text;
+    EXPECT_NE(media.ErrorText(MCIERR_NO_MEDIA_MODULE).find("corvane-media.so"), std::string::npos)
+        << media.ErrorText(MCIERR_NO_MEDIA_MODULE);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane
