@@ -76,6 +76,9 @@ const char* TextOf(MCIERROR error)
     case MCIERR_NO_MEDIA_MODULE:
         return "The player's media module (corvane-media.so, kept beside the program or in ../lib/corvane "
                "from its folder) could not be loaded, so no file can be played.";
+    case MCIERR_MEDIA_MODULE_MISMATCH:
+        return "The player was updated while it was running, and its sound files can only be played by the new "
+               "version. Close the player and start it again.";
     default:
         return nullptr;
     }

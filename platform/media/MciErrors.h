@@ -46,7 +46,10 @@ inline constexpr std::uint32_t MCIERR_OUT_OF_MEMORY = MCIERR_BASE + 27;
 inline constexpr std::uint32_t MCIERR_INTERNAL = MCIERR_BASE + 28;
 // The player's media module (MediaModule.h) is missing or cannot be loaded.
 inline constexpr std::uint32_t MCIERR_NO_MEDIA_MODULE = MCIERR_BASE + 29;
+// The media module beside the player is of another build than the player (the player was
+// upgraded while it ran); it is not used.
+inline constexpr std::uint32_t MCIERR_MEDIA_MODULE_MISMATCH = MCIERR_BASE + 30;
 
-inline constexpr std::uint32_t MCIERR_LAST = MCIERR_NO_MEDIA_MODULE;
+inline constexpr std::uint32_t MCIERR_LAST = MCIERR_MEDIA_MODULE_MISMATCH;
 
 } // namespace corvane

@@ -1,14 +1,18 @@
 // The media layer for the player: the devices live in the media module, which is loaded at the
 // first command, so that the sound and MIDI libraries cost the window's start nothing.
+#include "platform/media/MediaLoader.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/media/MciErrors.h"
-#include "platform/media/MediaLayer.h"
 #include "platform/media/MediaModule.h"
 #include "platform/system/MessageQueue.h"
 
@@ -16,6 +20,10 @@
 // computed by CMake from the install folders.
 #ifndef CORVANE_MEDIA_MODULE_DIR_FROM_PROGRAM
 #error "CORVANE_MEDIA_MODULE_DIR_FROM_PROGRAM must be defined by the build"
+#endif
+// The build's identity, which the module must carry too.
+#ifndef CORVANE_BUILD_IDENTITY
+#error "CORVANE_BUILD_IDENTITY must be defined by the build"
 #endif
 
 namespace corvane {
@@ -53,36 +61,21 @@ bool Post(std::uint32_t window, std::uint32_t id, std::uintptr_t wParam, std::in
     return PostMessage(window, id, wParam, lParam);
 }
 
-const CorvaneMediaModule* LoadModule()
-{
-    const std::string path = ModulePath();
-    // Never unloaded: its devices and the synthesizer live until the program ends.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* entry = module ? dlsym(module, kMediaModuleEntry) : nullptr;
-    if (!entry) {
-        // The box says that nothing can be played; the reason is for whoever installed the player.
-        std::fprintf(stderr, "corvane: %s\n", dlerror());
-        return nullptr;
-    }
-    const CorvaneMediaModule* table = reinterpret_cast<MediaModuleEntry>(entry)();
-    if (table == nullptr || table->size != sizeof(CorvaneMediaModule)) {
-        std::fprintf(stderr, "corvane: %s does not match this player\n", path.c_str());
-        return nullptr;
-    }
-    table->connect(&Post);
-    return table;
-}
-
-// Each command loads the module first, once; without it every command answers
-// MCIERR_NO_MEDIA_MODULE.
+// Each command loads the module first, once; without a module fit to use, every command answers
+// the load's error.
 class ModuleMedia final : public MediaLayer {
 public:
+    explicit ModuleMedia(std::string path)
+        : path_(std::move(path))
+    {
+    }
+
     MediaResult<MCIDEVICEID> Open(
         const std::string& path, MediaDeviceKind kind, bool shareable, MediaNotice notice) override
     {
         const CorvaneMediaModule* module = Module();
         if (!module)
-            return { MCIERR_NO_MEDIA_MODULE };
+            return { loadError_ };
         MCIDEVICEID device = 0;
         const MCIERROR error = module->open(path.c_str(), static_cast<std::uint32_t>(kind), shareable ? 1 : 0,
             notice.window, notice.wanted ? 1 : 0, &device);
@@ -92,45 +85,45 @@ public:
     MCIERROR Close(MCIDEVICEID device, MediaNotice notice) override
     {
         const CorvaneMediaModule* module = Module();
-        return module ? module->close(device, notice.window, notice.wanted) : MCIERR_NO_MEDIA_MODULE;
+        return module ? module->close(device, notice.window, notice.wanted) : loadError_;
     }
 
     MCIERROR Play(MCIDEVICEID device, MediaNotice notice, bool wait) override
     {
         const CorvaneMediaModule* module = Module();
-        return module ? module->play(device, notice.window, notice.wanted, wait) : MCIERR_NO_MEDIA_MODULE;
+        return module ? module->play(device, notice.window, notice.wanted, wait) : loadError_;
     }
 
     MCIERROR Resume(MCIDEVICEID device, MediaNotice notice, bool wait) override
     {
         const CorvaneMediaModule* module = Module();
-        return module ? module->resume(device, notice.window, notice.wanted, wait) : MCIERR_NO_MEDIA_MODULE;
+        return module ? module->resume(device, notice.window, notice.wanted, wait) : loadError_;
     }
 
     MCIERROR Pause(MCIDEVICEID device, MediaNotice notice) override
     {
         const CorvaneMediaModule* module = Module();
-        return module ? module->pause(device, notice.window, notice.wanted) : MCIERR_NO_MEDIA_MODULE;
+        return module ? module->pause(device, notice.window, notice.wanted) : loadError_;
     }
 
     MCIERROR Stop(MCIDEVICEID device, MediaNotice notice) override
     {
         const CorvaneMediaModule* module = Module();
-        return module ? module->stop(device, notice.window, notice.wanted) : MCIERR_NO_MEDIA_MODULE;
+        return module ? module->stop(device, notice.window, notice.wanted) : loadError_;
     }
 
     MCIERROR Seek(MCIDEVICEID device, MediaSeekTarget target, MediaNotice notice) override
     {
         const CorvaneMediaModule* module = Module();
         return module ? module->seek(device, static_cast<std::uint32_t>(target), notice.window, notice.wanted)
-                      : MCIERR_NO_MEDIA_MODULE;
+                      : loadError_;
     }
 
     MediaResult<std::uint32_t> Status(MCIDEVICEID device, MediaStatusItem item) override
     {
         const CorvaneMediaModule* module = Module();
         if (!module)
-            return { MCIERR_NO_MEDIA_MODULE };
+            return { loadError_ };
         std::uint32_t value = 0;
         const MCIERROR error = module->status(device, static_cast<std::uint32_t>(item), &value);
         return { error, error == 0 ? value : 0 };
@@ -140,7 +133,7 @@ public:
     {
         const CorvaneMediaModule* module = Module();
         if (!module)
-            return { MCIERR_NO_MEDIA_MODULE };
+            return { loadError_ };
         std::uint32_t value = 0;
         const MCIERROR error = module->capability(device, static_cast<std::uint32_t>(item), &value);
         return { error, error == 0 ? value : 0 };
@@ -155,18 +148,48 @@ public:
     }
 
 private:
-    static const CorvaneMediaModule* Module()
+    const CorvaneMediaModule* Module()
     {
-        static const CorvaneMediaModule* const module = LoadModule();
-        return module;
+        std::call_once(loaded_, [this] { module_ = Load(); });
+        return module_;
     }
+
+    const CorvaneMediaModule* Load()
+    {
+        const std::string path = path_.empty() ? ModulePath() : path_;
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = module ? dlsym(module, kMediaModuleEntry) : nullptr;
+        if (!entry) {
+            // The box says that nothing can be played; the reason is for whoever installed the player.
+            std::fprintf(stderr, "corvane: %s\n", dlerror());
+            loadError_ = MCIERR_NO_MEDIA_MODULE;
+            return nullptr;
+        }
+        const CorvaneMediaModule* table = reinterpret_cast<MediaModuleEntry>(entry)();
+        if (table == nullptr || table->build == nullptr || std::strcmp(table->build, CORVANE_BUILD_IDENTITY) != 0
+            || table->size != sizeof(CorvaneMediaModule)) {
+            std::fprintf(stderr, "corvane: %s is of build %s, this program of build %s; it is not used\n", path.c_str(),
+                table && table->build ? table->build : "(none)", CORVANE_BUILD_IDENTITY);
+            loadError_ = MCIERR_MEDIA_MODULE_MISMATCH;
+            return nullptr;
+        }
+        table->connect(&Post);
+        return table;
+    }
+
+    const std::string path_; // empty: the program's own module (ModulePath)
+    std::once_flag loaded_;
+    const CorvaneMediaModule* module_ = nullptr;
+    MCIERROR loadError_ = 0; // set with module_ null
 };
 
 } // namespace
 
+std::unique_ptr<MediaLayer> MediaOverModule(std::string path) { return std::make_unique<ModuleMedia>(std::move(path)); }
+
 MediaLayer& TheMediaLayer()
 {
-    static ModuleMedia media;
+    static ModuleMedia media({});
     return media;
 }
 

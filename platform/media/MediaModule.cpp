@@ -79,8 +79,13 @@ std::uint32_t Capability(std::uint32_t device, std::uint32_t item, std::uint32_t
     return answer.error;
 }
 
+#ifndef CORVANE_BUILD_IDENTITY
+#error "CORVANE_BUILD_IDENTITY must be defined by the build"
+#endif
+
 constexpr CorvaneMediaModule kTable = {
     sizeof(CorvaneMediaModule),
+    CORVANE_BUILD_IDENTITY,
     Connect,
     Open,
     Close,

@@ -5,6 +5,12 @@
 // a table of plain functions, one a command of MediaLayer. The program hands the module, through
 // the table's `connect`, the one function the module may call back: posting a completion notice
 // to the program's message queue. Nothing else crosses: no C++ name, no object, no exception.
+//
+// The module and the program are one build: both carry the build's identity, and the program
+// compares the table's `build` with its own before it uses anything else of the table. A module
+// of another build (a package upgrade while the player runs puts a newer module beside the older
+// program) is refused and never called. The first two members keep their place in every build,
+// so that the check can be made whatever else changed.
 
 #include <cstdint>
 
@@ -18,6 +24,8 @@ typedef bool (*CorvaneMediaPost)(std::uint32_t window, std::uint32_t id, std::ui
 // status and capability goes to the last argument.
 struct CorvaneMediaModule {
     std::uint32_t size; // sizeof(CorvaneMediaModule) as the module was built
+    const char* build; // the build's identity
+    // Hands the module the program's poster; called once, before any command.
     void (*connect)(CorvaneMediaPost post);
     std::uint32_t (*open)(
         const char* path, std::uint32_t kind, int shareable, std::uint32_t window, int notify, std::uint32_t* device);
@@ -31,7 +39,7 @@ struct CorvaneMediaModule {
     std::uint32_t (*capability)(std::uint32_t device, std::uint32_t item, std::uint32_t* value);
 };
 
-// The module's one entry.
+// The module's one entry: the table, which lives as long as the module.
 const CorvaneMediaModule* corvane_media_module(void);
 }
 
