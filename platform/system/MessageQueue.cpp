@@ -1,6 +1,8 @@
 #include "platform/system/MessageQueue.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace corvane {
 
@@ -14,8 +16,21 @@ std::uint64_t SteadyMilliseconds()
 
 MessageQueue::MessageQueue() : clock_(SteadyMilliseconds) {}
 
+void MessageQueue::CheckGuiThread([[maybe_unused]] const char* member) const
+{
+#ifdef CORVANE_THREAD_CHECKS
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id expected {};
+    if (guiThread_.compare_exchange_strong(expected, self) || expected == self)
+        return;
+    std::fprintf(stderr, "MessageQueue::%s called off the GUI thread\n", member);
+    std::abort();
+#endif
+}
+
 WindowHandle MessageQueue::Register(MessageReceiver* receiver)
 {
+    CheckGuiThread("Register");
     std::lock_guard lock(mutex_);
     const WindowHandle handle = nextHandle_++;
     receivers_[handle] = receiver;
@@ -25,6 +40,7 @@ WindowHandle MessageQueue::Register(MessageReceiver* receiver)
 
 void MessageQueue::Unregister(WindowHandle window)
 {
+    CheckGuiThread("Unregister");
     {
         std::lock_guard lock(mutex_);
         live_.erase(window);
@@ -36,12 +52,14 @@ void MessageQueue::Unregister(WindowHandle window)
 
 MessageReceiver* MessageQueue::Find(WindowHandle window) const
 {
+    CheckGuiThread("Find");
     const auto it = receivers_.find(window);
     return it == receivers_.end() ? nullptr : it->second;
 }
 
 bool MessageQueue::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t intervalMs)
 {
+    CheckGuiThread("SetTimer");
     const TimerKey key{window, id};
     if (!timers_.contains(key) && timers_.size() >= timerLimit_)
         return false;
@@ -50,10 +68,15 @@ bool MessageQueue::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t
     return true;
 }
 
-void MessageQueue::KillTimer(WindowHandle window, std::uint32_t id) { timers_.erase(TimerKey{window, id}); }
+void MessageQueue::KillTimer(WindowHandle window, std::uint32_t id)
+{
+    CheckGuiThread("KillTimer");
+    timers_.erase(TimerKey { window, id });
+}
 
 bool MessageQueue::Peek(Message& out)
 {
+    CheckGuiThread("Peek");
     {
         std::lock_guard lock(mutex_);
         if (!posted_.empty()) {
@@ -78,6 +101,7 @@ bool MessageQueue::Peek(Message& out)
 
 std::optional<std::uint64_t> MessageQueue::NextTimerDue() const
 {
+    CheckGuiThread("NextTimerDue");
     std::optional<std::uint64_t> next;
     for (const auto& [key, timer] : timers_)
         if (!next || timer.due < *next)
@@ -87,6 +111,7 @@ std::optional<std::uint64_t> MessageQueue::NextTimerDue() const
 
 void MessageQueue::Dispatch(const Message& message) const
 {
+    CheckGuiThread("Dispatch");
     if (MessageReceiver* receiver = Find(message.window))
         receiver->HandleMessage(message);
 }

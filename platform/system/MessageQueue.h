@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -7,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,8 +25,11 @@ public:
 
 // The one GUI thread's message queue: posted messages, timers and the quit message.
 //
-// Everything but Post, PostQuit and the wake-up runs on the GUI thread. Posting is safe from
-// any thread and wakes the loop through the waker that the backend installs. Timer messages
+// Everything but Post, PostQuit, HasPosted and the wake-up runs on the GUI thread: the first
+// thread that uses one of those members becomes it. Builds with thread checks (Debug and the
+// sanitizer builds, CORVANE_THREAD_CHECKS) end the process with a message when another thread
+// calls one. Posting is safe from any thread and wakes the loop through the waker that the
+// backend installs. Timer messages
 // are made when a timer is due and no posted message is waiting; a timer has at most one
 // pending tick, so a slow handler never piles ticks up.
 class MessageQueue {
@@ -46,7 +51,11 @@ public:
     bool SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t intervalMs);
     // Stops a timer; stopping one that does not run does nothing.
     void KillTimer(WindowHandle window, std::uint32_t id);
-    std::size_t TimerCount() const { return timers_.size(); }
+    std::size_t TimerCount() const
+    {
+        CheckGuiThread("TimerCount");
+        return timers_.size();
+    }
 
     // Takes the next message: a posted one first, else a due timer's tick. False when none.
     bool Peek(Message& out);
@@ -67,6 +76,10 @@ public:
     void SetTimerLimit(std::size_t limit) { timerLimit_ = limit; }
 
 private:
+    // With thread checks: binds the GUI thread at the first call, then aborts, naming `member`,
+    // when another thread calls. Without them: nothing.
+    void CheckGuiThread(const char* member) const;
+
     struct TimerKey {
         WindowHandle window;
         std::uint32_t id;
@@ -87,6 +100,7 @@ private:
     WindowHandle nextHandle_ = 1;
     std::size_t timerLimit_ = 1024;
     Clock clock_;
+    mutable std::atomic<std::thread::id> guiThread_ {};
 };
 
 // The process's GUI queue. Created on first use; the application object drives it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,6 +124,43 @@ TEST_F(MessageQueueTest, QuitIsAMessageLikeAnyOther)
     ASSERT_TRUE(queue.Peek(m));
     EXPECT_EQ(m.id, msg::Quit);
     EXPECT_EQ(m.wParam, 3u);
+}
+
+// The members that only the GUI thread may use end the process when another thread calls them,
+// in the builds with thread checks; posting stays open to every thread.
+TEST_F(MessageQueueTest, GuiThreadMembersEndTheProcessWhenAnotherThreadCallsThem)
+{
+#ifndef CORVANE_THREAD_CHECKS
+    GTEST_SKIP() << "built without thread checks";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* member;
+        std::function<void()> call;
+    };
+    Recorder other;
+    const Case cases[] = {
+        { "Register", [&] { queue.Register(&other); } },
+        { "SetTimer", [&] { queue.SetTimer(window, 1, 100); } },
+        { "Peek",
+            [&] {
+                Message m;
+                queue.Peek(m);
+            } },
+        { "Dispatch",
+            [&] {
+                queue.Dispatch(Message { window, msg::User, 0, 0 });
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_DEATH(
+            std::thread(c.call).join(), std::string("MessageQueue::") + c.member + " called off the GUI thread");
+    }
+    std::thread([&] { EXPECT_TRUE(queue.Post({ window, msg::User, 0, 0 })); }).join();
+    DispatchAll();
+    EXPECT_EQ(recorder.seen.size(), 1u);
+#endif
 }
 
 }  // namespace
