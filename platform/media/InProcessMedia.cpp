@@ -170,20 +170,9 @@ private:
         return { 0, id };
     }
 
-    // The device for a status query or a capability. A play that ended by itself leaves its
-    // output open, since the audio thread cannot close its own device; the next query lets it
-    // go. The query only tries the command lock: a command that holds it closes the output
-    // itself, and the query never waits on one. The values then come from atomics and constants.
-    static DeviceTable::Entry Queried(MCIDEVICEID id)
-    {
-        DeviceTable::Entry entry = DeviceTable::Instance().Find(id);
-        if (!entry)
-            return entry;
-        std::unique_lock lock(*entry.commands, std::try_to_lock);
-        if (lock.owns_lock() && !entry.device->Closed())
-            entry.device->ReleaseFinished();
-        return entry;
-    }
+    // The device for a status query or a capability, whose values come from atomics and
+    // constants: a query never waits on a command, and changes nothing.
+    static DeviceTable::Entry Queried(MCIDEVICEID id) { return DeviceTable::Instance().Find(id); }
 
     // Runs a command under the device's command lock; its notice is posted as it returns.
     template <class Command> static MCIERROR Commands(MCIDEVICEID id, MediaNotice notice, Command&& command)
@@ -232,6 +221,22 @@ MediaLayer& InProcessMedia()
 {
     static Devices devices;
     return devices;
+}
+
+void ReleaseEndedPlay(MCIDEVICEID id)
+{
+    try {
+        const DeviceTable::Entry entry = DeviceTable::Instance().Find(id);
+        if (!entry)
+            return;
+        // A play that ended by itself leaves its output open, since the output's thread cannot
+        // close its own stream; here, on the GUI thread, it goes.
+        std::lock_guard lock(*entry.commands);
+        if (!entry.device->Closed())
+            entry.device->ReleaseFinished();
+    } catch (...) {
+        // The lock or the table failed: the output stays open until the next command.
+    }
 }
 
 } // namespace corvane

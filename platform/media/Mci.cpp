@@ -57,7 +57,7 @@ MCIERROR Open(std::uint32_t flags, MciOpenParams* params)
             return MCIERR_UNKNOWN_DEVICE_TYPE;
     }
     const MediaResult<MCIDEVICEID> opened
-        = InProcessMedia().Open(params->elementName, kind, false, NoticeOf(flags, params));
+        = LocalMedia().Open(params->elementName, kind, false, NoticeOf(flags, params));
     params->deviceId = opened.value;
     return opened.error;
 }
@@ -66,7 +66,7 @@ MCIERROR Close(MCIDEVICEID id, std::uint32_t flags, const void* params)
 {
     if ((flags & ~kCommonFlags) != 0)
         return MCIERR_BAD_FLAGS;
-    return InProcessMedia().Close(id, NoticeOf(flags, params));
+    return LocalMedia().Close(id, NoticeOf(flags, params));
 }
 
 // MCI_STATUS and MCI_GETDEVCAPS: the item is the block's, and so is the answer.
@@ -101,7 +101,7 @@ MCIERROR Transport(MCIDEVICEID id, std::uint32_t command, std::uint32_t flags, v
 {
     if (!DeviceTable::Instance().Find(id))
         return MCIERR_INVALID_DEVICE_ID;
-    MediaLayer& media = InProcessMedia();
+    MediaLayer& media = LocalMedia();
     if (command == MCI_STATUS) {
         auto* status = static_cast<MciStatusParams*>(params);
         return Query<MciStatusParams, MediaStatusItem>(id, flags, MCI_STATUS_ITEM, status, [&](MediaStatusItem item) {

@@ -86,6 +86,10 @@ inline constexpr std::uintptr_t MCI_NOTIFY_SUPERSEDED = 0x0002;
 inline constexpr std::uintptr_t MCI_NOTIFY_ABORTED = 0x0004;
 inline constexpr std::uintptr_t MCI_NOTIFY_FAILURE = 0x0008;
 
+// The media layer's own message to its end receiver on the GUI thread (MediaDevice.h): a play
+// ended by itself; lParam: the device id. It never reaches a callback window.
+inline constexpr std::uint32_t kMediaPlayEnded = MM_MCINOTIFY + 0x100;
+
 // Parameter blocks. `callback` is the window that MCI_NOTIFY notices go to.
 struct MciGenericParams {
     WindowHandle callback = kNoWindow;

@@ -14,6 +14,14 @@ MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int cha
 {
 }
 
+namespace {
+
+std::atomic<WindowHandle> endReceiver { kNoWindow };
+
+} // namespace
+
+void MediaDevice::SetEndReceiver(WindowHandle receiver) { endReceiver.store(receiver); }
+
 void MediaDevice::SetMediaName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -300,6 +308,15 @@ void MediaDevice::Finish(std::uintptr_t outcome) noexcept
     }
     const WindowHandle window = pending_.exchange(kNoWindow);
     state_.notify_all();
+    // The end receiver first: the queue keeps the order, so the output is let go before the
+    // notice reaches its window.
+    if (const WindowHandle receiver = endReceiver.load(); receiver != kNoWindow) {
+        try {
+            PostMessage(receiver, kMediaPlayEnded, 0, static_cast<std::intptr_t>(id_));
+        } catch (...) {
+            // Out of memory in the queue: the output stays open until the next command.
+        }
+    }
     if (window != kNoWindow)
         Post(window, outcome);
 }

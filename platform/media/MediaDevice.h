@@ -32,6 +32,12 @@ namespace corvane {
 
 class MediaDevice : private AudioOutput::Source {
 public:
+    // Any thread: the receiver on the GUI thread that each play ending by itself (its end, or a
+    // lost output) is posted to, before the play's own notice, so that it lets the play's output
+    // go (ReleaseFinished) before anyone hears of the end. kNoWindow (the start): nobody, and an
+    // ended play's output then stays open until the device's next command.
+    static void SetEndReceiver(WindowHandle receiver);
+
     MediaDevice(const MediaDevice&) = delete;
     MediaDevice& operator=(const MediaDevice&) = delete;
     virtual ~MediaDevice() = default;
@@ -71,10 +77,11 @@ public:
     bool Closed() const { return closed_.load(); }
     // Closes the output that a play which ended by itself (its end, or a failure) left open; does
     // nothing while playing or paused, or with no output open. Called with the command lock held,
-    // from the next status query; everything has been played by then, so it never waits on sound.
+    // by the end receiver; everything has been played by then, so it never waits on sound.
     void ReleaseFinished();
     // True while the output is open: from Play or Resume until the sound stops and the output has
-    // been closed (by a command, or by ReleaseFinished after the end).
+    // been closed (by a command, or by ReleaseFinished after the end). A status read: it changes
+    // nothing.
     bool OutputOpen() const { return output_.IsOpen(); }
 
     // Status, read from atomics without waiting for the output. Length and position are

@@ -63,11 +63,25 @@ bool Post(std::uint32_t window, std::uint32_t id, std::uintptr_t wParam, std::in
 
 // Each command loads the module first, once; without a module fit to use, every command answers
 // the load's error.
-class ModuleMedia final : public MediaLayer {
+// It is also the receiver of the plays that end by themselves: it hands each to the module's
+// `ended` on the GUI thread.
+class ModuleMedia final : public MediaLayer, public MessageReceiver {
 public:
     explicit ModuleMedia(std::string path)
         : path_(std::move(path))
     {
+    }
+
+    ~ModuleMedia() override
+    {
+        if (endReceiver_ != kNoWindow)
+            TheMessageQueue().Unregister(endReceiver_);
+    }
+
+    void HandleMessage(const Message& message) override
+    {
+        if (message.id == kMediaPlayEnded && module_)
+            module_->ended(static_cast<std::uint32_t>(message.lParam));
     }
 
     MediaResult<MCIDEVICEID> Open(
@@ -173,7 +187,9 @@ private:
             loadError_ = MCIERR_MEDIA_MODULE_MISMATCH;
             return nullptr;
         }
-        table->connect(&Post);
+        // The first command comes from the GUI thread, which the receiver is registered on.
+        endReceiver_ = TheMessageQueue().Register(this);
+        table->connect(&Post, endReceiver_);
         return table;
     }
 
@@ -181,6 +197,7 @@ private:
     std::once_flag loaded_;
     const CorvaneMediaModule* module_ = nullptr;
     MCIERROR loadError_ = 0; // set with module_ null
+    WindowHandle endReceiver_ = kNoWindow;
 };
 
 } // namespace

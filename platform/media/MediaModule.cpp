@@ -5,6 +5,7 @@
 
 #include "platform/media/InProcessMedia.h"
 #include "platform/media/MciErrors.h"
+#include "platform/media/MediaDevice.h"
 #include "platform/system/MessageQueue.h"
 
 namespace corvane {
@@ -16,7 +17,13 @@ std::atomic<CorvaneMediaPost> post { nullptr };
 
 MediaNotice Notice(std::uint32_t window, int notify) { return { window, notify != 0 }; }
 
-void Connect(CorvaneMediaPost function) { post.store(function); }
+void Connect(CorvaneMediaPost function, std::uint32_t endReceiver)
+{
+    post.store(function);
+    MediaDevice::SetEndReceiver(endReceiver);
+}
+
+void Ended(std::uint32_t device) { ReleaseEndedPlay(device); }
 
 std::uint32_t Open(
     const char* path, std::uint32_t kind, int shareable, std::uint32_t window, int notify, std::uint32_t* device)
@@ -96,6 +103,7 @@ constexpr CorvaneMediaModule kTable = {
     Seek,
     Status,
     Capability,
+    Ended,
 };
 
 } // namespace

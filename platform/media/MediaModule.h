@@ -4,7 +4,9 @@
 // from ../lib/corvane) at its first media command. The module exports one C entry, which returns
 // a table of plain functions, one a command of MediaLayer. The program hands the module, through
 // the table's `connect`, the one function the module may call back: posting a completion notice
-// to the program's message queue. Nothing else crosses: no C++ name, no object, no exception.
+// to the program's message queue (and the receiver there that each play ending by itself is
+// posted to, so that the program calls `ended` for it on its GUI thread). Nothing else crosses: no C++ name, no object,
+// no exception.
 //
 // The module and the program are one build: both carry the build's identity, and the program
 // compares the table's `build` with its own before it uses anything else of the table. A module
@@ -25,8 +27,9 @@ typedef bool (*CorvaneMediaPost)(std::uint32_t window, std::uint32_t id, std::ui
 struct CorvaneMediaModule {
     std::uint32_t size; // sizeof(CorvaneMediaModule) as the module was built
     const char* build; // the build's identity
-    // Hands the module the program's poster; called once, before any command.
-    void (*connect)(CorvaneMediaPost post);
+    // Hands the module the program's poster and its end receiver (MediaDevice::SetEndReceiver);
+    // called once, before any command.
+    void (*connect)(CorvaneMediaPost post, std::uint32_t endReceiver);
     std::uint32_t (*open)(
         const char* path, std::uint32_t kind, int shareable, std::uint32_t window, int notify, std::uint32_t* device);
     std::uint32_t (*close)(std::uint32_t device, std::uint32_t window, int notify);
@@ -37,6 +40,9 @@ struct CorvaneMediaModule {
     std::uint32_t (*seek)(std::uint32_t device, std::uint32_t target, std::uint32_t window, int notify);
     std::uint32_t (*status)(std::uint32_t device, std::uint32_t item, std::uint32_t* value);
     std::uint32_t (*capability)(std::uint32_t device, std::uint32_t item, std::uint32_t* value);
+    // On the GUI thread, when the end receiver is told of a play that ended by itself: lets the
+    // play's output go.
+    void (*ended)(std::uint32_t device);
 };
 
 // The module's one entry: the table, which lives as long as the module.

@@ -180,5 +180,30 @@ TEST(Notices, AFileCutShortWhilePlayingEndsWhereItsDataRanOutAndPlaysAgainFromTh
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
 }
 
+// A play that ends by itself holds its output until the GUI side hears of the end: the layer's
+// own receiver lets the output go there, before the play's notice is handled. Status queries in
+// between change nothing, however often they come.
+TEST(EndOfPlay, TheOutputGoesWhenTheEndIsHeardNeverWhenTheStatusIsRead)
+{
+    for (const bool midi : { false, true }) {
+        SCOPED_TRACE(midi ? "sequencer" : "wave device");
+        TempDir dir;
+        CaptureSink sink(dir.File("out.raw"));
+        const std::string path = dir.File(midi ? "sound.mid" : "sound.wav");
+        WriteSound(path, Length::Short, midi);
+        NoticeRecorder window;
+        MCIDEVICEID id = 0;
+        ASSERT_EQ(OpenFile(path, id), 0u);
+        ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, window.Handle()), 0u);
+        ASSERT_TRUE(WaitFor([&] { return Status(id, MCI_STATUS_MODE) == MCI_MODE_STOP; }));
+        for (int query = 0; query < 3; ++query)
+            EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 1u) << "a query let the output go";
+        ASSERT_TRUE(window.PumpUntil(1));
+        EXPECT_EQ(window.Notices()[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+        EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 0u) << "the output outlived the end notice";
+        EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
+    }
+}
+
 } // namespace
 } // namespace corvane::test
