@@ -2,12 +2,11 @@
 // disk driver wrote, holds SOUND's samples from its first frame to its last (libsndfile decodes
 // SOUND the way the player does), followed by nothing but silence. The driver writes silence
 // while the device waits for Play, so leading silence is skipped on both sides.
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
+
+#include "CaptureFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -15,21 +14,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SOUND CAPTURE\n", argv[0]);
         return 2;
     }
-    SF_INFO info{};
-    SNDFILE* file = sf_open(argv[1], SFM_READ, &info);
-    if (!file) {
-        std::fprintf(stderr, "cannot read %s: %s\n", argv[1], sf_strerror(nullptr));
+    std::optional<DecodedSound> sound = ReadSound(argv[1]);
+    if (!sound)
         return 2;
-    }
-    std::vector<float> expected(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, expected.data(), info.frames);
-    sf_close(file);
-
-    std::ifstream in(argv[2], std::ios::binary);
-    std::vector<float> heard;
-    float sample;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
-        heard.push_back(sample);
+    const SF_INFO info = sound->info;
+    std::vector<float> expected = std::move(sound->samples);
+    std::vector<float> heard = ReadCapture(argv[2]);
     const auto firstSound = [&](const std::vector<float>& samples) {
         std::size_t i = 0;
         while (i < samples.size() && samples[i] == 0.0f)

@@ -4,13 +4,12 @@
 // about the file's level, all of it, and nothing but silence follows. A server converts rates and
 // formats on the way, so the samples themselves are not compared (capture_matches does that
 // where the output is written bit for bit).
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
+
+#include "CaptureFiles.h"
 
 namespace {
 
@@ -59,20 +58,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s SOUND CAPTURE\n", argv[0]);
         return 2;
     }
-    SF_INFO info {};
-    SNDFILE* file = sf_open(argv[1], SFM_READ, &info);
-    if (!file) {
-        std::fprintf(stderr, "cannot read %s: %s\n", argv[1], sf_strerror(nullptr));
+    std::optional<DecodedSound> sound = ReadSound(argv[1]);
+    if (!sound)
         return 2;
-    }
-    std::vector<float> expected(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, expected.data(), info.frames);
-    sf_close(file);
-    std::ifstream in(argv[2], std::ios::binary);
-    std::vector<float> heard;
-    float sample;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
-        heard.push_back(sample);
+    const SF_INFO info = sound->info;
+    std::vector<float> expected = std::move(sound->samples);
+    std::vector<float> heard = ReadCapture(argv[2]);
 
     const std::vector<double> want = Envelope(expected, info.channels, info.samplerate / 100);
     const std::vector<double> got = Envelope(heard, 2, 441);
