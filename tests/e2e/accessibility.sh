@@ -53,9 +53,10 @@ e2e_expect "Stop after Play's action at rest" "$(button_states "$MAIN" Stop)" "f
 
 at act "$MAIN" "push button" "Open sound file"
 at wait-window "$DIALOG" >/dev/null
-# The dialog is modal: the window's contents say they take no input, and the folder button's
-# action opens no second dialog.
+# The dialog is modal: the window and its contents say they take no input, and the folder
+# button's action opens no second dialog.
 at wait-states "$MAIN" filler '' -enabled -sensitive >/dev/null
+at wait-states "$MAIN" frame "$MAIN" -sensitive >/dev/null
 at act "$MAIN" "push button" "Open sound file"
 sleep 0.5
 e2e_expect "dialogs after a second action" "$(e2e_windows "$DIALOG" | wc -l)" 1
@@ -64,6 +65,7 @@ at wait-gone "$DIALOG"
 at wait-window "$PLAYING" >/dev/null
 e2e_log "caption: $PLAYING"
 at wait-states "$PLAYING" filler '' +enabled +sensitive >/dev/null
+at wait-states "$PLAYING" frame "$PLAYING" +enabled +sensitive >/dev/null
 at wait-states "$PLAYING" "push button" Play +enabled +sensitive >/dev/null
 e2e_expect "Pause after the open" "$(button_states "$PLAYING" Pause)" "focusable showing visible"
 

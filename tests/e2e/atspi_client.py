@@ -18,6 +18,7 @@ does. It needs nothing but the bus (no X input), so it drives the player under W
                                                 box, puts PATH in it and presses Open
 
 ROLE is AT-SPI's role name ("push button", "progress bar", "frame"); NAME is matched exactly.
+The window itself is found too (its role is "frame", its name its title).
 Every wait gives up after E2E_TIMEOUT seconds (20 by default): the command then says what it
 last saw and exits with 1. Other failures exit with 2.
 """
@@ -86,7 +87,8 @@ def descendants(root):
 
 
 def find(title, role, name):
-    for node in descendants(window(title)):
+    root = window(title)
+    for node in [root, *descendants(root)]:
         if node.getRoleName() == role and node.name == name:
             return node
     raise Failure("no %s %r in %r" % (role, name, title))

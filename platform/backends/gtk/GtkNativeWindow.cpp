@@ -62,6 +62,12 @@ GtkNativeWindow::~GtkNativeWindow()
     gtk_widget_destroy(window_);
 }
 
+void GtkNativeWindow::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    gtk_widget_set_sensitive(window_, enabled);
+}
+
 void GtkNativeWindow::AccessibleChanged(int index, AccessibleChange change)
 {
     AnnounceAccessible(area_, index, change);

@@ -43,14 +43,16 @@ public:
     void Show(ShowCommand command) override;
     void Hide() override;
     void Invalidate(const TRect& rect) override;
-    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    // A disabled window drops its input, and GTK makes it insensitive, which its accessible
+    // (the frame assistive technology sees) says.
+    void SetEnabled(bool enabled) override;
     void Activate() override;
     bool IsActive() const override;
     TPoint ClientSize() const override { return clientSize_; }
     int Scale() const override;
     void AccessibleChanged(int index, AccessibleChange change) override;
-//
-// The drawing area describes the form to assistive technology (see GtkAccessible.h).
+    //
+    // The drawing area describes the form to assistive technology (see GtkAccessible.h).
 
 private:
     struct Extents {
