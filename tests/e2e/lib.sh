@@ -327,9 +327,8 @@ e2e_expect()
 # e2e_start_atspi: a session bus of the script's own (in a session named bus, so the cleanup
 # ends everything it starts) with the accessibility bus on it, as a desktop session has them:
 # the first call for the accessibility bus's address activates at-spi2-core's bus launcher, which
-# starts the accessibility bus's daemon, and that bus activates the registry on the first
-# client's call. Exports DBUS_SESSION_BUS_ADDRESS; programs that use it are started with
-# E2E_BUS=inherit.
+# starts the accessibility bus's daemon, on which a first call activates the registry. Exports
+# DBUS_SESSION_BUS_ADDRESS; programs that use it are started with E2E_BUS=inherit.
 e2e_start_atspi()
 {
     [ -x /usr/libexec/at-spi-bus-launcher ] || e2e_fail "no accessibility bus launcher (the at-spi2-core package)"
@@ -343,7 +342,16 @@ e2e_start_atspi()
     # input silently does nothing.
     dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR HOME
     e2e_until "the accessibility bus" _e2e_atspi_address
+    # The registry is up before any program registers with it: a program whose registration
+    # races the registry's activation may never be listed.
+    e2e_until "the accessibility registry" _e2e_atspi_registry
     e2e_log "accessibility bus $(_e2e_atspi_address)"
+}
+
+_e2e_atspi_registry()
+{
+    timeout "$E2E_TIMEOUT" dbus-send --bus="$(_e2e_atspi_address)" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping
 }
 
 _e2e_atspi_address()
