@@ -11,9 +11,16 @@
 
 namespace corvane {
 
-TCanvas::TCanvas(cairo_t* context) : context_(context) {}
+TCanvas::TCanvas(cairo_t* context)
+    : context_(context)
+{
+}
 
-TCanvas::TCanvas(TBitmap& bitmap) : context_(cairo_create(bitmap.Surface())), owned_(true) {}
+TCanvas::TCanvas(TBitmap& bitmap)
+    : context_(cairo_create(bitmap.Surface()))
+    , owned_(true)
+{
+}
 
 TCanvas::~TCanvas()
 {
@@ -45,9 +52,9 @@ void TCanvas::FrameRect(const TRect& rect, TColor color)
     VLine(rect.right - 1, rect.top, rect.bottom, color);
 }
 
-void TCanvas::HLine(int x1, int x2, int y, TColor color) { FillRect({x1, y, x2, y + 1}, color); }
+void TCanvas::HLine(int x1, int x2, int y, TColor color) { FillRect({ x1, y, x2, y + 1 }, color); }
 
-void TCanvas::VLine(int x, int y1, int y2, TColor color) { FillRect({x, y1, x + 1, y2}, color); }
+void TCanvas::VLine(int x, int y1, int y2, TColor color) { FillRect({ x, y1, x + 1, y2 }, color); }
 
 void TCanvas::FillPolygon(std::span<const TPoint> points, TColor color)
 {
@@ -102,7 +109,7 @@ PangoLayout* MakeLayout(cairo_t* context, std::string_view text, const TFont& fo
     pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
     return layout;
 }
-}  // namespace
+} // namespace
 
 void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TColor color)
 {
@@ -132,7 +139,7 @@ TPoint TCanvas::TextExtent(std::string_view text, const TFont& font) const
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    return {logical.width, logical.height};
+    return { logical.width, logical.height };
 }
 
 void TCanvas::Draw(int x, int y, const TPicture& picture)
@@ -185,4 +192,4 @@ bool TBitmap::SavePng(const char* path) const
     return cairo_surface_write_to_png(surface_, path) == CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace corvane
+} // namespace corvane

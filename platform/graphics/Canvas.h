@@ -96,4 +96,4 @@ private:
     cairo_surface_t* surface_;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -40,7 +40,7 @@ StandIn StandInFor(std::string_view name)
     for (const StandIn& standIn : kStandIns)
         if (standIn.name == name)
             return standIn;
-    return StandIn{name, name, 16, 13, false};
+    return StandIn { name, name, 16, 13, false };
 }
 
 // The symbol face's characters that the layouts use, and the stand-in's glyphs they show: its
@@ -100,19 +100,19 @@ std::optional<Reach> OutlineReach(const PangoFontDescription* description, bool 
     std::optional<Reach> reach;
     if (symbols) {
         hb_codepoint_t glyph = 0;
-        hb_glyph_extents_t ink{};
+        hb_glyph_extents_t ink {};
         if (hb_font_get_nominal_glyph(shaper, kOpenFolder, &glyph) && hb_font_get_glyph_extents(shaper, glyph, &ink))
-            reach = Reach{double(ink.y_bearing), -double(ink.y_bearing + ink.height)};
+            reach = Reach { double(ink.y_bearing), -double(ink.y_bearing + ink.height) };
     } else {
-        hb_font_extents_t line{};
+        hb_font_extents_t line {};
         if (hb_font_get_h_extents(shaper, &line))
-            reach = Reach{double(line.ascender), -double(line.descender)};
+            reach = Reach { double(line.ascender), -double(line.descender) };
     }
     g_object_unref(font);
     if (!reach || yScale <= 0 || reach->above + reach->below <= 0)
         return std::nullopt;
     // The shaper's units: yScale to the font's size, its em.
-    return Reach{reach->above / yScale, reach->below / yScale};
+    return Reach { reach->above / yScale, reach->below / yScale };
 }
 
 // The height in pixels that pango measures at `size` with hinted metrics, which round each side
@@ -167,12 +167,16 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     return low;
 }
 
-}  // namespace
+} // namespace
 
 TFont::TFont() = default;
 
 TFont::TFont(const TFont& other)
-    : name_(other.name_), height_(other.height_), charset_(other.charset_), color_(other.color_), style_(other.style_)
+    : name_(other.name_)
+    , height_(other.height_)
+    , charset_(other.charset_)
+    , color_(other.color_)
+    , style_(other.style_)
 {
 }
 
@@ -255,18 +259,18 @@ const PangoFontDescription* TFont::Description() const
     if (!description_) {
         const StandIn standIn = StandInFor(name_);
         const int magnitude = std::abs(height_ == 0 ? 13 : height_);
-        const int cellHeight =
-            height_ < 0 ? MulDiv(magnitude, standIn.cellNumerator, standIn.cellDenominator) : magnitude;
-        const int characterHeight =
-            height_ < 0 ? magnitude : MulDiv(magnitude, standIn.cellDenominator, standIn.cellNumerator);
+        const int cellHeight
+            = height_ < 0 ? MulDiv(magnitude, standIn.cellNumerator, standIn.cellDenominator) : magnitude;
+        const int characterHeight
+            = height_ < 0 ? magnitude : MulDiv(magnitude, standIn.cellDenominator, standIn.cellNumerator);
         const std::string family(standIn.family);
         description_ = pango_font_description_new();
         pango_font_description_set_family(description_, family.c_str());
         pango_font_description_set_weight(description_, style_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(description_, style_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        pango_font_description_set_absolute_size(
-            description_, standIn.symbols ? FittedSize(family, style_, characterHeight, true)
-                                          : FittedSize(family, style_, cellHeight, false));
+        pango_font_description_set_absolute_size(description_,
+            standIn.symbols ? FittedSize(family, style_, characterHeight, true)
+                            : FittedSize(family, style_, cellHeight, false));
     }
     return description_;
 }
@@ -305,4 +309,4 @@ std::string TFont::DisplayText(std::string_view text) const
     return shown;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -76,4 +76,4 @@ private:
     mutable PangoFontDescription* description_ = nullptr;
 };
 
-}  // namespace corvane
+} // namespace corvane

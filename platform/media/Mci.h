@@ -19,8 +19,8 @@
 
 namespace corvane {
 
-using MCIDEVICEID = std::uint32_t;  // 0 is never a device
-using MCIERROR = std::uint32_t;     // 0 is success
+using MCIDEVICEID = std::uint32_t; // 0 is never a device
+using MCIERROR = std::uint32_t; // 0 is success
 
 // Commands.
 inline constexpr std::uint32_t MCI_OPEN = 0x0803;
@@ -97,9 +97,9 @@ struct MciGenericParams {
 
 struct MciOpenParams {
     WindowHandle callback = kNoWindow;
-    MCIDEVICEID deviceId = 0;             // out: the new device
-    const char* deviceType = nullptr;     // with MCI_OPEN_TYPE: "waveaudio" or "sequencer"
-    const char* elementName = nullptr;    // with MCI_OPEN_ELEMENT: the file's path
+    MCIDEVICEID deviceId = 0; // out: the new device
+    const char* deviceType = nullptr; // with MCI_OPEN_TYPE: "waveaudio" or "sequencer"
+    const char* elementName = nullptr; // with MCI_OPEN_ELEMENT: the file's path
 };
 
 struct MciPlayParams {
@@ -112,14 +112,14 @@ struct MciSeekParams {
 
 struct MciStatusParams {
     WindowHandle callback = kNoWindow;
-    std::uint32_t item = 0;    // MCI_STATUS_*
-    std::uint32_t value = 0;   // out
+    std::uint32_t item = 0; // MCI_STATUS_*
+    std::uint32_t value = 0; // out
 };
 
 struct MciGetDevCapsParams {
     WindowHandle callback = kNoWindow;
-    std::uint32_t item = 0;    // MCI_GETDEVCAPS_*
-    std::uint32_t value = 0;   // out: a flag (0 or 1) or a device type
+    std::uint32_t item = 0; // MCI_GETDEVCAPS_*
+    std::uint32_t value = 0; // out: a flag (0 or 1) or a device type
 };
 
 // Sends `command` to `device` (0 for MCI_OPEN). `params` points to the command's parameter
@@ -131,4 +131,4 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, std::uint32_t command, std::uint32_
 // code that has no text, in which case the buffer holds a sentence saying so.
 bool mciGetErrorStringA(MCIERROR error, char* buffer, std::uint32_t length);
 
-}  // namespace corvane
+} // namespace corvane

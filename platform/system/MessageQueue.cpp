@@ -12,9 +12,12 @@ std::uint64_t SteadyMilliseconds()
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-}  // namespace
+} // namespace
 
-MessageQueue::MessageQueue() : clock_(SteadyMilliseconds) {}
+MessageQueue::MessageQueue()
+    : clock_(SteadyMilliseconds)
+{
+}
 
 void MessageQueue::CheckGuiThread([[maybe_unused]] const char* member) const
 {
@@ -60,11 +63,11 @@ MessageReceiver* MessageQueue::Find(WindowHandle window) const
 bool MessageQueue::SetTimer(WindowHandle window, std::uint32_t id, std::uint32_t intervalMs)
 {
     CheckGuiThread("SetTimer");
-    const TimerKey key{window, id};
+    const TimerKey key { window, id };
     if (!timers_.contains(key) && timers_.size() >= timerLimit_)
         return false;
     const std::uint32_t interval = intervalMs == 0 ? 1 : intervalMs;
-    timers_[key] = TimerState{interval, clock_() + interval};
+    timers_[key] = TimerState { interval, clock_() + interval };
     return true;
 }
 
@@ -95,7 +98,7 @@ bool MessageQueue::Peek(Message& out)
     TimerState& timer = earliest->second;
     // Keep the beat when on time; after a stall, start a fresh interval instead of catching up.
     timer.due = (timer.due + timer.interval > now) ? timer.due + timer.interval : now + timer.interval;
-    out = Message{earliest->first.window, msg::Timer, earliest->first.id, 0};
+    out = Message { earliest->first.window, msg::Timer, earliest->first.id, 0 };
     return true;
 }
 
@@ -139,7 +142,7 @@ bool MessageQueue::Post(const Message& message)
 
 void MessageQueue::PostQuit(int exitCode)
 {
-    Post(Message{kNoWindow, msg::Quit, static_cast<std::uintptr_t>(exitCode), 0});
+    Post(Message { kNoWindow, msg::Quit, static_cast<std::uintptr_t>(exitCode), 0 });
 }
 
 void MessageQueue::SetWaker(std::function<void()> waker)
@@ -158,7 +161,7 @@ MessageQueue& TheMessageQueue()
 
 bool PostMessage(WindowHandle window, std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    return TheMessageQueue().Post(Message{window, id, wParam, lParam});
+    return TheMessageQueue().Post(Message { window, id, wParam, lParam });
 }
 
-}  // namespace corvane
+} // namespace corvane

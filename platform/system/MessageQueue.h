@@ -34,7 +34,7 @@ public:
 // pending tick, so a slow handler never piles ticks up.
 class MessageQueue {
 public:
-    using Clock = std::function<std::uint64_t()>;  // milliseconds, monotonic
+    using Clock = std::function<std::uint64_t()>; // milliseconds, monotonic
 
     MessageQueue();
     MessageQueue(const MessageQueue&) = delete;
@@ -90,7 +90,7 @@ private:
         std::uint64_t due;
     };
 
-    mutable std::mutex mutex_;  // guards posted_, live_ and waker_
+    mutable std::mutex mutex_; // guards posted_, live_ and waker_
     std::deque<Message> posted_;
     std::unordered_map<WindowHandle, bool> live_;
     std::function<void()> waker_;
@@ -109,4 +109,4 @@ MessageQueue& TheMessageQueue();
 // Posts to the GUI queue from any thread. False when the receiver has gone.
 bool PostMessage(WindowHandle window, std::uint32_t id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
-}  // namespace corvane
+} // namespace corvane

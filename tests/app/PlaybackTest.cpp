@@ -14,7 +14,10 @@ using B = TMPBtnType;
 // Real time, so that the ticks see the sound move.
 class TypicalRoad : public PlayerTest {
 protected:
-    TypicalRoad() : PlayerTest("") {}
+    TypicalRoad()
+        : PlayerTest("")
+    {
+    }
 
     void Follow(const std::string& path, const char* name, int length)
     {
@@ -30,12 +33,12 @@ protected:
         Press(B::btPlay);
         EXPECT_EQ(Buttons(), ".AS");
         RunUntil([&] { return form->Gauge1->PercentDone() > 0 && form->Gauge1->PercentDone() < 100; });
-        RunUntil([&] { return Buttons() == "P.."; });  // the end notice
+        RunUntil([&] { return Buttons() == "P.."; }); // the end notice
         RunUntil([&] { return form->Gauge1->PercentDone() == 100; });
         Wait(250);
         EXPECT_EQ(form->Gauge1->PercentDone(), 100);
 
-        Press(B::btPlay);  // from the end: rewinds first
+        Press(B::btPlay); // from the end: rewinds first
         EXPECT_EQ(Buttons(), ".AS");
         RunUntil([&] { return form->Gauge1->PercentDone() < 100; });
         Press(B::btStop);
@@ -68,13 +71,16 @@ TEST_F(TypicalRoad, Midi)
 // A case walks part of the road and checks what must hold afterwards.
 struct EdgeCase {
     const char* name;
-    const char* pacing;  // "0": as fast as the device renders; "": real time
+    const char* pacing; // "0": as fast as the device renders; "": real time
     void (*walk)(PlayerTest& t);
 };
 
 class EdgeCases : public PlayerTest, public ::testing::WithParamInterface<EdgeCase> {
 protected:
-    EdgeCases() : PlayerTest(GetParam().pacing) {}
+    EdgeCases()
+        : PlayerTest(GetParam().pacing)
+    {
+    }
 };
 
 void CancelChangesNothing(PlayerTest& t)
@@ -138,7 +144,7 @@ void ABadFileAfterAGoodOne(PlayerTest& t)
     t.Press(B::btPlay);
     t.RunUntil([&] { return t.form->Gauge1->PercentDone() >= 5; });
     t.Press(B::btStop);
-    t.Wait(250);  // a tick brings the gauge to where the sound stopped
+    t.Wait(250); // a tick brings the gauge to where the sound stopped
     const int progress = t.form->Gauge1->Progress();
 
     MCIDEVICEID probe = 0;
@@ -152,9 +158,9 @@ void ABadFileAfterAGoodOne(PlayerTest& t)
         bool timer = false;
     } seen;
     t.backend.onMessageBox = [&](const MessageBoxRequest&) {
-        seen = Seen{t.form->Caption(), t.form->MediaPlayer1->FileName(), t.form->OpenDialog1->FileName(), t.Buttons(),
-                    t.form->MediaPlayer1->DeviceID(), t.form->Gauge1->MaxValue(), t.form->Gauge1->Progress(),
-                    t.form->Timer1->Enabled()};
+        seen = Seen { t.form->Caption(), t.form->MediaPlayer1->FileName(), t.form->OpenDialog1->FileName(), t.Buttons(),
+            t.form->MediaPlayer1->DeviceID(), t.form->Gauge1->MaxValue(), t.form->Gauge1->Progress(),
+            t.form->Timer1->Enabled() };
     };
     t.Pick(bad);
     t.backend.onMessageBox = nullptr;
@@ -290,12 +296,12 @@ void PauseHoldsTheGaugeAndPaintsNothing(PlayerTest& t)
     EXPECT_EQ(t.Buttons(), "PAS");
     const int progress = t.form->Gauge1->Progress();
     t.window->TakeInvalidations();
-    t.Wait(600);  // five ticks or more
+    t.Wait(600); // five ticks or more
     EXPECT_EQ(t.form->Gauge1->Progress(), progress);
     const TRect gauge = t.form->Gauge1->BoundsRect();
     for (const TRect& painted : t.window->TakeInvalidations())
         EXPECT_TRUE(painted.Intersect(gauge).IsEmpty());
-    t.Press(B::btPause);  // resumes
+    t.Press(B::btPause); // resumes
     t.RunUntil([&] { return t.form->Gauge1->Progress() > progress; });
 }
 
@@ -312,5 +318,5 @@ INSTANTIATE_TEST_SUITE_P(Opening, EdgeCases,
         EdgeCase { "PauseHoldsTheGauge", "", PauseHoldsTheGaugeAndPaintsNothing }),
     [](const auto& param) { return std::string(param.param.name); });
 
-}  // namespace
-}  // namespace corvane::test
+} // namespace
+} // namespace corvane::test

@@ -14,7 +14,8 @@ using testing::TProbeForm;
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    ApplicationTest() : backend(HeadlessBackend::Current())
+    ApplicationTest()
+        : backend(HeadlessBackend::Current())
     {
         backend.boxes.clear();
         form = new TProbeForm(Application);
@@ -29,8 +30,7 @@ protected:
 
     void Drain()
     {
-        while (Application->ProcessMessage()) {
-        }
+        while (Application->ProcessMessage()) { }
     }
 
     HeadlessBackend& backend;
@@ -119,15 +119,15 @@ TEST_F(ApplicationTest, AQuitMetByAModalLoopEndsTheMainLoopAfterwards)
         {
             PostMessage(form->Handle(), msg::MouseDown, 1, PackPoint(20, 20));
             Application->Terminate();
-            Application->ProcessMessages();  // what a modal loop runs
+            Application->ProcessMessages(); // what a modal loop runs
             // The mouse went to the probe; the quit was taken, not posted again to spin on.
-            const bool stillRunning =
-                probe->HasCapture() && !Application->Terminated() && !TheMessageQueue().HasPosted();
+            const bool stillRunning
+                = probe->HasCapture() && !Application->Terminated() && !TheMessageQueue().HasPosted();
             const bool ended = Application->ProcessMessage() && Application->Terminated();
             std::exit(stillRunning && ended ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

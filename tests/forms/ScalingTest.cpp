@@ -51,18 +51,18 @@ TEST(FontStandIn, IsFittedToTheLargestSizeThatMeasuresTheHeight)
     struct FitCase {
         const char* name;
         TFontCharset charset;
-        int height;    // the font's (negative: the characters')
-        int measured;  // what the fitted face measures
+        int height; // the font's (negative: the characters')
+        int measured; // what the fitted face measures
     };
-    for (const FitCase c : {FitCase{"MS Sans Serif", TFontCharset::Default, -10, 12},
-             FitCase{"MS Sans Serif", TFontCharset::Default, -13, 16},
-             FitCase{"MS Sans Serif", TFontCharset::Default, -16, 20},
-             FitCase{"MS Sans Serif", TFontCharset::Default, -26, 32},
-             FitCase{"MS Sans Serif", TFontCharset::Default, 16, 16},
-             FitCase{"Wingdings", TFontCharset::Symbol, -10, 10},
-             FitCase{"Wingdings", TFontCharset::Symbol, -13, 13},
-             FitCase{"Wingdings", TFontCharset::Symbol, -16, 16},
-             FitCase{"Wingdings", TFontCharset::Symbol, -26, 26}}) {
+    for (const FitCase c : { FitCase { "MS Sans Serif", TFontCharset::Default, -10, 12 },
+             FitCase { "MS Sans Serif", TFontCharset::Default, -13, 16 },
+             FitCase { "MS Sans Serif", TFontCharset::Default, -16, 20 },
+             FitCase { "MS Sans Serif", TFontCharset::Default, -26, 32 },
+             FitCase { "MS Sans Serif", TFontCharset::Default, 16, 16 },
+             FitCase { "Wingdings", TFontCharset::Symbol, -10, 10 },
+             FitCase { "Wingdings", TFontCharset::Symbol, -13, 13 },
+             FitCase { "Wingdings", TFontCharset::Symbol, -16, 16 },
+             FitCase { "Wingdings", TFontCharset::Symbol, -26, 26 } }) {
         TFont font;
         font.SetName(c.name);
         font.SetCharset(c.charset);
@@ -89,14 +89,14 @@ TEST(FontStandIn, SymbolFacesShowTheirSymbols)
 
 struct DensityCase {
     int ppi;
-    int fontHeight;  // the form's font after scaling
+    int fontHeight; // the form's font after scaling
 };
 
 // The layout is made at 120 ppi with a text height of 16: the form's font follows the density,
 // the controls follow the font's measured height, the form's own frame and place stay.
 TEST(Scaling, ControlsFollowTheMeasuredTextHeightAndTheFormKeepsItsFrame)
 {
-    for (const DensityCase c : {DensityCase{120, -13}, DensityCase{96, -10}, DensityCase{144, -16}}) {
+    for (const DensityCase c : { DensityCase { 120, -13 }, DensityCase { 96, -10 }, DensityCase { 144, -16 } }) {
         TProbeForm form(nullptr);
         form.SetBounds(239, 115, 406, 125);
         form.Font().SetName("MS Sans Serif");
@@ -110,8 +110,9 @@ TEST(Scaling, ControlsFollowTheMeasuredTextHeightAndTheFormKeepsItsFrame)
 
         EXPECT_EQ(form.Font().Height(), c.fontHeight) << c.ppi;
         const int measured = form.Font().TextHeight();
-        EXPECT_EQ(probe->BoundsRect(), TRect::FromSize(MulDiv(104, measured, 16), MulDiv(48, measured, 16),
-                                                       MulDiv(185, measured, 16), MulDiv(25, measured, 16)))
+        EXPECT_EQ(probe->BoundsRect(),
+            TRect::FromSize(MulDiv(104, measured, 16), MulDiv(48, measured, 16), MulDiv(185, measured, 16),
+                MulDiv(25, measured, 16)))
             << c.ppi;
         if (c.ppi == 120)
             EXPECT_EQ(probe->BoundsRect(), TRect::FromSize(104, 48, 185, 25));
@@ -123,5 +124,5 @@ TEST(Scaling, ControlsFollowTheMeasuredTextHeightAndTheFormKeepsItsFrame)
     }
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

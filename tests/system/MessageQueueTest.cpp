@@ -40,8 +40,8 @@ TEST_F(MessageQueueTest, PostedMessagesComeInOrderBeforeTimers)
 {
     ASSERT_TRUE(queue.SetTimer(window, 7, 100));
     now += 100;
-    queue.Post({window, msg::User, 1, 0});
-    queue.Post({window, msg::User, 2, 0});
+    queue.Post({ window, msg::User, 1, 0 });
+    queue.Post({ window, msg::User, 2, 0 });
     DispatchAll();
     ASSERT_EQ(recorder.seen.size(), 3u);
     EXPECT_EQ(recorder.seen[0].wParam, 1u);
@@ -59,7 +59,7 @@ TEST_F(MessageQueueTest, ATimerTicksOncePerDueTimeAndNeverPilesUp)
     now += 1;
     DispatchAll();
     EXPECT_EQ(recorder.seen.size(), 1u);
-    now += 1000;  // a long stall gives one tick, then a fresh interval
+    now += 1000; // a long stall gives one tick, then a fresh interval
     DispatchAll();
     EXPECT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(queue.NextTimerDue(), now + 100);
@@ -78,11 +78,11 @@ TEST_F(MessageQueueTest, TheTimerLimitRefusesNewTimersButNotRestarts)
 
 TEST_F(MessageQueueTest, MessagesForAReceiverThatWentAwayAreDropped)
 {
-    queue.Post({window, msg::User, 0, 0});
+    queue.Post({ window, msg::User, 0, 0 });
     ASSERT_TRUE(queue.SetTimer(window, 1, 10));
     queue.Unregister(window);
     now += 10;
-    EXPECT_FALSE(queue.Post({window, msg::User, 0, 0}));
+    EXPECT_FALSE(queue.Post({ window, msg::User, 0, 0 }));
     DispatchAll();
     EXPECT_TRUE(recorder.seen.empty());
     // A new receiver never gets the old handle.
@@ -99,7 +99,7 @@ TEST_F(MessageQueueTest, PostingFromOtherThreadsWakesTheLoopAndLosesNothing)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i)
-                queue.Post({window, msg::User, static_cast<std::uintptr_t>(t), i});
+                queue.Post({ window, msg::User, static_cast<std::uintptr_t>(t), i });
         });
     for (auto& thread : threads)
         thread.join();
@@ -116,7 +116,7 @@ TEST_F(MessageQueueTest, PostingFromOtherThreadsWakesTheLoopAndLosesNothing)
 
 TEST_F(MessageQueueTest, QuitIsAMessageLikeAnyOther)
 {
-    queue.Post({window, msg::User, 0, 0});
+    queue.Post({ window, msg::User, 0, 0 });
     queue.PostQuit(3);
     Message m;
     ASSERT_TRUE(queue.Peek(m));
@@ -163,5 +163,5 @@ TEST_F(MessageQueueTest, GuiThreadMembersEndTheProcessWhenAnotherThreadCallsThem
 #endif
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

@@ -108,7 +108,7 @@ public:
     bool visible = false;
     bool enabled = true;
     bool active = false;
-    std::vector<TRect> invalidations;  // every Invalidate since the last TakeInvalidations
+    std::vector<TRect> invalidations; // every Invalidate since the last TakeInvalidations
     int scale = 1; // the screen's device scale; see SetScale
 
     // What the form announced to assistive technology, in order, since the last
