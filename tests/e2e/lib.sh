@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by every end-to-end script. It gives the script a private X display of its own
 # (Xvfb at the layout's density, 120 pixels per inch, with the matching Xft.dpi resource; a
 # script may set E2E_SCREEN and E2E_DPI before e2e_start for another screen size or density,

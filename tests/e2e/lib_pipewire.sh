@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced after lib.sh by the scripts that play through PipeWire, the sound server of today's
 # desktop. e2e_start_pipewire starts a private one in the scratch folder: PipeWire with a null
 # sink that runs on the real clock, its session manager WirePlumber (without which nothing is

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced after lib.sh by the scripts that run programs on Wayland. e2e_start_weston starts the
 # weston compositor on the script's X display with weston's X11 backend, which gives it a seat:
 # xdotool's pointer and keys reach Wayland programs through weston's window. No Wayland program
