@@ -153,9 +153,12 @@ e2e_launch()
         bus=(env -u NO_AT_BRIDGE) bridge=()
     fi
     # Without job control a background job leads no process group, so setsid makes the new
-    # session in place and $! is its id.
-    setsid "${bus[@]}" env "${bridge[@]}" GSETTINGS_BACKEND=memory "$@" \
-        >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" </dev/null &
+    # session in place and $! is its id. Every file the session writes, its output included, is
+    # held to E2E_FILE_LIMIT kilobytes, so that a program gone wrong cannot fill the disk.
+    (
+        ulimit -f "${E2E_FILE_LIMIT:-262144}"
+        exec setsid "${bus[@]}" env "${bridge[@]}" GSETTINGS_BACKEND=memory "$@"
+    ) >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" </dev/null &
     local pid=$!
     E2E_LAUNCHED[$name]=$pid
     e2e_until "$name to start a session" _e2e_session_is "$pid"
