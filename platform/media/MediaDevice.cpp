@@ -63,7 +63,9 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
     // first, which also makes sure the output's thread is out before the source is touched.
     output_.Close();
     if (played_.load() >= lengthFrames_.load()) {
-        // Nothing left to play: the play is complete as soon as it is asked for.
+        // Nothing left to play: the play is complete as soon as it is asked for (what rang out
+        // after the end and was cut short by a stop is not played again).
+        DropCarry();
         state_.store(kStopped);
         if (notify)
             Post(callback, MCI_NOTIFY_SUCCESSFUL);
@@ -282,6 +284,8 @@ std::size_t MediaDevice::Fill(float* out, std::size_t frames) noexcept
         if (sourceFailed_)
             lengthFrames_.store(source_); // where the data ran out is the end of the sound now
     }
+    if (done < frames && !sourceFailed_ && source_ >= lengthFrames_.load())
+        done += std::min(frames - done, RingOut(out + done * width, frames - done));
     for (std::size_t i = 0; i < done; ++i) {
         const std::size_t slot = static_cast<std::size_t>((given_ + i) % historyFrames_);
         std::copy_n(out + i * width, width, history_.begin() + static_cast<std::ptrdiff_t>(slot * width));

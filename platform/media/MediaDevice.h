@@ -110,6 +110,10 @@ protected:
     // means the source's data ran out (a read error): the sound ends there, and the play with a
     // failure.
     virtual std::size_t Render(float* out, std::size_t frames) noexcept = 0;
+    // Output thread, once the source has given its last frame: writes up to `frames` frames of
+    // what still sounds after the end (the sequencer's releases and reverb) and returns how many;
+    // 0 when all is silent. The position stays at the length meanwhile.
+    virtual std::size_t RingOut(float* /*out*/, std::size_t /*frames*/) noexcept { return 0; }
     // GUI thread with the output held: silence anything still sounding (the sequencer's voices).
     virtual void Silence() noexcept { }
     // GUI thread with the output held: make the next Render start at frame 0. Returns 0 or an

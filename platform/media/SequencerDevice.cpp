@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <vector>
 
 #include "platform/media/MciErrors.h"
@@ -133,6 +134,41 @@ std::size_t SequencerDevice::Render(float* out, std::size_t frames) noexcept
     return frames;
 }
 
+std::size_t SequencerDevice::RingOut(float* out, std::size_t frames) noexcept
+{
+    // The notes' releases and the reverb's tail, as FluidSynth's own render lets them sound, until
+    // a block is silent (below -100 dB, with no voice left) or three seconds have rung; what still
+    // sounds then fades out over the last tenth of a second instead of stopping with a click.
+    constexpr std::uint64_t kLongest = 3 * Synthesizer::kRate;
+    constexpr std::uint64_t kFade = Synthesizer::kRate / 10;
+    constexpr float kSilent = 1e-5f;
+    constexpr std::size_t kBlock = 1024;
+    std::size_t done = 0;
+    while (done < frames && rungOut_ < kLongest) {
+        const std::size_t chunk
+            = static_cast<std::size_t>(std::min<std::uint64_t>(std::min(kBlock, frames - done), kLongest - rungOut_));
+        Synthesizer::Instance().Write(out, done, chunk);
+        float peak = 0.0f;
+        for (std::size_t i = 2 * done; i < 2 * (done + chunk); ++i)
+            peak = std::max(peak, std::abs(out[i]));
+        if (peak < kSilent && fluid_synth_get_active_voice_count(synth_) == 0) {
+            rungOut_ = kLongest; // fallen silent: nothing more to ring
+            break;
+        }
+        for (std::size_t i = 0; i < chunk; ++i) {
+            const std::uint64_t at = rungOut_ + i;
+            if (at + kFade > kLongest) {
+                const float gain = static_cast<float>(kLongest - at) / static_cast<float>(kFade);
+                out[2 * (done + i)] *= gain;
+                out[2 * (done + i) + 1] *= gain;
+            }
+        }
+        done += chunk;
+        rungOut_ += chunk;
+    }
+    return done;
+}
+
 void SequencerDevice::Send(const MidiEvent& event) noexcept
 {
     const int channel = event.status & 0x0F;
@@ -183,6 +219,7 @@ MCIERROR SequencerDevice::Rewind()
     Synthesizer::Instance().Reset();
     next_ = 0;
     rendered_ = 0;
+    rungOut_ = 0;
     return 0;
 }
 
@@ -190,6 +227,7 @@ void SequencerDevice::MovedToEnd() noexcept
 {
     next_ = sequence_.events.size();
     rendered_ = sequence_.lengthFrames;
+    rungOut_ = 0;
 }
 
 } // namespace corvane

@@ -47,6 +47,7 @@ private:
     void RenderInto(std::size_t frames, std::vector<float>& out);
 
     std::size_t Render(float* out, std::size_t frames) noexcept override;
+    std::size_t RingOut(float* out, std::size_t frames) noexcept override;
     void Silence() noexcept override;
     MCIERROR Rewind() override;
     void MovedToEnd() noexcept override;
@@ -59,6 +60,7 @@ private:
     // Owned by the audio callback while playing, by the GUI thread while the output is held.
     std::size_t next_ = 0; // the first event not yet sent
     std::uint64_t rendered_ = 0; // frames rendered since the start
+    std::uint64_t rungOut_ = 0; // frames rendered after the end
 };
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 // What the sequencer puts out, read back from SDL's disk driver: a render is the same each time,
-// silent once stopped, and whole again after seeking to the start.
+// rings out after its last event, is silent once stopped, and whole again after seeking to the
+// start.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,11 @@ std::vector<float> WithoutSilentBlocks(const std::vector<float>& samples)
     return kept;
 }
 
+// What rings on after the last event (the sustained notes' releases and the reverb) is played out
+// for at most three seconds, in whole buffers.
+constexpr std::size_t kRingOutFrames = 3 * 44100;
+
+// The tune as the sink heard it, its ring-out included.
 std::vector<float> RenderWhole(const std::string& midi, const std::string& capture)
 {
     CaptureSink sink(capture);
@@ -82,11 +88,9 @@ std::vector<float> RenderWhole(const std::string& midi, const std::string& captu
     EXPECT_EQ(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
     std::vector<float> heard = WithoutSilentBlocks(sink.Read());
-    EXPECT_EQ(heard.size(), 2 * (kTuneFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames);
-    EXPECT_TRUE(std::all_of(heard.begin() + std::ptrdiff_t(std::min(heard.size(), 2 * kTuneFrames)), heard.end(),
-        [](float s) { return s == 0.0f; }))
-        << "sound after the end of the tune";
-    heard.resize(std::min(heard.size(), 2 * kTuneFrames));
+    // The melody holds the sustain pedal down to the end, so its last notes ring for the longest.
+    EXPECT_EQ(heard.size(), 2 * ((kTuneFrames + kRingOutFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames))
+        << "the notes did not ring out after the last event, or rang on too long";
     return heard;
 }
 
@@ -98,8 +102,8 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
 
     const std::vector<float> first = RenderWhole(midi, dir.File("first.raw"));
     const std::vector<float> second = RenderWhole(midi, dir.File("second.raw"));
-    ASSERT_EQ(first.size(), 2 * kTuneFrames);
-    ASSERT_EQ(second.size(), 2 * kTuneFrames);
+    ASSERT_EQ(second.size(), first.size());
+    ASSERT_GE(first.size(), 2 * kTuneFrames);
     EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.05f) << "the tune made almost no sound";
     EXPECT_LT(RelativeDifference(first.begin(), second.begin(), first.size()), kRenderTolerance)
         << "two renders of the same file differ";
@@ -119,7 +123,7 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
     ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
 
     const std::vector<float> heard = WithoutSilentBlocks(sink.Read());
-    const std::size_t secondPlay = 2 * ((kTuneFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames);
+    const std::size_t secondPlay = first.size();
     ASSERT_GT(heard.size(), secondPlay);
     // Any sound after the stop would lengthen the first part past the frames the position counts.
     const std::size_t firstPart = (heard.size() - secondPlay) / 2;
@@ -129,6 +133,32 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
     EXPECT_LT(RelativeDifference(heard.begin() + std::ptrdiff_t(2 * firstPart), first.begin(), first.size()),
         kRenderTolerance)
         << "the play after seeking to the start is not the same render";
+}
+
+// A short drum hit: it and the reverb ring on after the last event until they have fallen silent,
+// well before the three seconds' bound, while the position stays at the length.
+TEST(MidiCapture, ALastNoteRingsOutUntilSilent)
+{
+    TempDir dir;
+    smf::File f;
+    f.division = 240;
+    smf::Track track(true);
+    track.Tempo(0, 500000).NoteOn(0, 9, 42, 110).NoteOff(240, 9, 42); // a closed hi-hat
+    track.End(0);
+    f.tracks = { track };
+    const std::string midi = dir.File("note.mid");
+    ASSERT_TRUE(WriteBytes(midi, f.Smf()));
+    CaptureSink sink(dir.File("note.raw"));
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(midi, id), 0u);
+    const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
+    ASSERT_EQ(length, 500u);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+    const std::size_t frames = Trimmed(sink.Read(), 2, false).size() / 2;
+    EXPECT_GT(frames, std::size_t(44100 * 0.5)) << "the sound stopped dead at the last event";
+    EXPECT_LT(frames, std::size_t(44100 * 0.5) + kRingOutFrames) << "the ring-out did not end when it fell silent";
 }
 
 } // namespace
