@@ -110,6 +110,7 @@ is_number() { [[ $1 =~ ^-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$ ]]; }
 #   ratio   OURS / PEER_VALUE <= GOAL_VALUE
 #   atmost  OURS <= GOAL_VALUE (PEER may be "-")
 #   within  |OURS - PEER_VALUE| <= GOAL_VALUE
+#   plus    OURS <= PEER_VALUE + GOAL_VALUE
 # A value that is not a number means the figure could not be measured: the line says so and the
 # run ends with a failure after the table is printed.
 row()
@@ -127,6 +128,7 @@ row()
     ratio) met=$(awk "BEGIN { print ($ours <= $goal * $peerValue) ? \"yes\" : \"no\" }") ;;
     atmost) met=$(awk "BEGIN { print ($ours <= $goal) ? \"yes\" : \"no\" }") ;;
     within) met=$(awk "BEGIN { d = $ours - $peerValue; if (d < 0) d = -d; print (d <= $goal) ? \"yes\" : \"no\" }") ;;
+    plus) met=$(awk "BEGIN { print ($ours <= $peerValue + $goal) ? \"yes\" : \"no\" }") ;;
     *) bench_die "unknown goal kind $kind" ;;
     esac
     ours=$(calc "$ours")

@@ -41,6 +41,44 @@ cpu_percent()
     calc "100 * ($after - $before) / 1000000000 / $2"
 }
 
+# switches PID: the context switches (voluntary or not) that the live threads of PID and of its
+# live descendants have made: each is a wake-up or a preemption.
+switches()
+{
+    local total=0 pid task
+    for pid in $(tree_pids "$1"); do
+        for task in /proc/"$pid"/task/*/status; do
+            total=$((total + $(awk '/ctxt_switches:/ { n += $2 } END { print n + 0 }' "$task" 2>/dev/null || echo 0)))
+        done
+    done
+    echo "$total"
+}
+
+# costs PID SECONDS: over the same next SECONDS, PID's share of one core, its wake-ups a second,
+# and the private sound server's share of one core, on one line.
+costs()
+{
+    local cpu0 sw0 srv0 cpu1 sw1 srv1
+    cpu0=$(cpu_ns "$1") sw0=$(switches "$1") srv0=$(cpu_ns "$SINK_PID")
+    sleep "$2"
+    kill -0 "$1" 2>/dev/null || { echo "ended ended ended"; return 0; }
+    cpu1=$(cpu_ns "$1") sw1=$(switches "$1") srv1=$(cpu_ns "$SINK_PID")
+    echo "$(calc "100 * ($cpu1 - $cpu0) / 1000000000 / $2") $(calc "($sw1 - $sw0) / $2")" \
+        "$(calc "100 * ($srv1 - $srv0) / 1000000000 / $2")"
+}
+
+# rss_mb PID: the resident memory (VmRSS) of PID and its live descendants now, in MB.
+rss_mb()
+{
+    local kb=0 pid value
+    for pid in $(tree_pids "$1"); do
+        value=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || continue
+        kb=$((kb + ${value:-0}))
+    done
+    [ "$kb" -gt 0 ] || { echo "gone"; return 0; }
+    calc "$kb / 1024"
+}
+
 # peak_mb PID: the peak resident memory (VmHWM) of PID and its live descendants, in MB.
 peak_mb()
 {

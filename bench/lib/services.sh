@@ -3,6 +3,7 @@
 # X display with a window manager at the layout's density, and a session bus.
 
 SINK="nullsink"
+SINK_PID="" # the server's process, whose CPU the stream figures count
 
 # start_sink: a private PulseAudio server whose only sink is a null sink paced in real time, and a
 # silent keep-alive stream, without which the first stream of each program stalls for over a
@@ -12,7 +13,7 @@ start_sink()
 {
     local socket="$BENCH_DIR/pulse.sock" pid
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    bench_spawn pid pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    bench_spawn SINK_PID pulseaudio --daemonize=no --exit-idle-time=-1 -n \
         --load="module-native-protocol-unix auth-anonymous=1 socket=$socket" \
         --load="module-null-sink sink_name=$SINK rate=44100" --load=module-always-sink \
         >"$BENCH_DIR/pulseaudio.out" 2>"$BENCH_DIR/pulseaudio.err"

@@ -4,31 +4,36 @@
 # sink. CPU time and peak memory come from /proc over the same window of WINDOW seconds, after
 # SETTLE seconds of playing.
 
-# fig_wav: the player playing the long WAV, paused and stopped; mpv for CPU and vlc for memory
-# on the same file; the player again with the 1-second WAV for memory against the file's length.
+# fig_wav: the player playing the long WAV, paused and stopped (CPU, wake-ups, and the sound
+# server's CPU for its stream, each over the same window); paplay (the server's own client, the
+# floor) and cvlc on the same file and sink; the player again with the 1-second WAV for memory
+# against the file's length; a bare GTK window, with the player's timer, and after showing a file
+# chooser, as the toolkit's floor.
 fig_wav()
 {
-    local cpuPlay cpuPaused cpuStopped peakLong peakShort drawsPaused drawsStopped mpvCpu vlcPeak pid
+    local play paused stopped peakLong restStopped peakShort drawsPaused drawsStopped pid
+    local cpuPlay wakePlay srvPlay cpuPaused wakePaused cpuStopped srvIdle
     ours_start ours_wav
     ours_open "$WAV_LONG"
     ours_press play
     wait_for_sound || bench_die "the player's Play gave no sound at the sink"
     sleep "$SETTLE"
-    cpuPlay=$(cpu_percent "$OURS_PID" "$WINDOW")
+    read -r cpuPlay wakePlay srvPlay <<<"$(costs "$OURS_PID" "$WINDOW")"
     peakLong=$(peak_mb "$OURS_PID")
 
     ours_press pause
     wait_for_silence || bench_die "the player's Pause did not silence the sink"
     sleep "$SETTLE"
     _count_draws "$DRAW_WINDOW" >"$BENCH_DIR/draws_paused" &
-    cpuPaused=$(cpu_percent "$OURS_PID" "$WINDOW")
+    read -r cpuPaused wakePaused _ <<<"$(costs "$OURS_PID" "$WINDOW")"
     wait $! && drawsPaused=$(cat "$BENCH_DIR/draws_paused") || drawsPaused=""
 
     ours_press stop
     sleep "$SETTLE"
     _count_draws "$DRAW_WINDOW" >"$BENCH_DIR/draws_stopped" &
-    cpuStopped=$(cpu_percent "$OURS_PID" "$WINDOW")
+    read -r cpuStopped _ srvIdle <<<"$(costs "$OURS_PID" "$WINDOW")"
     wait $! && drawsStopped=$(cat "$BENCH_DIR/draws_stopped") || drawsStopped=""
+    restStopped=$(rss_mb "$OURS_PID")
     ours_stop_program
 
     ours_start ours_wav_short
@@ -40,48 +45,54 @@ fig_wav()
     peakShort=$(peak_mb "$OURS_PID")
     ours_stop_program
 
-    # The floors: SDL's output alone with the player's buffer, playing silence and paused, and
-    # an idle GTK window with a 100 ms timer.
-    local frames=${PLAYER_FRAMES:-1024} sdlPlay sdlPaused timerOnly
-    bench_spawn pid env SDL_AUDIODRIVER=pulseaudio "$BUILD/bench/bench_sdl_output" play "$frames" \
-        >"$BENCH_DIR/sdl_play.out" 2>"$BENCH_DIR/sdl_play.err"
-    sleep "$SETTLE"
-    sdlPlay=$(cpu_percent "$pid" "$WINDOW")
-    bench_end "$pid"
-    bench_spawn pid env SDL_AUDIODRIVER=pulseaudio "$BUILD/bench/bench_sdl_output" pause "$frames" \
-        >"$BENCH_DIR/sdl_pause.out" 2>"$BENCH_DIR/sdl_pause.err"
-    sleep "$SETTLE"
-    sdlPaused=$(cpu_percent "$pid" "$WINDOW")
-    bench_end "$pid"
+    # The floors: an idle GTK window with a 100 ms timer, and one that has shown a file chooser.
+    local timerOnly bareRest barePeak paplayCpu paplayWake paplaySrv vlcCpu vlcPeak
     bench_spawn pid "$BUILD/bench/bench_bare_window" --timer 100 "$ROOT/app/resources/Image1.bmp" \
         >"$BENCH_DIR/bare_timer.out" 2>"$BENCH_DIR/bare_timer.err"
     bench_until "$BENCH_TIMEOUT" _window_exists "Bare GTK window" || bench_die "the bare window did not appear"
     sleep "$SETTLE"
     timerOnly=$(cpu_percent "$pid" "$WINDOW")
-    bench_log "peak memory of the bare GTK window: $(peak_mb "$pid") MB"
+    bench_end "$pid"
+    bench_spawn pid "$BUILD/bench/bench_bare_window" --timer 100 --chooser "$(dirname "$WAV_LONG")" \
+        "$ROOT/app/resources/Image1.bmp" >"$BENCH_DIR/bare_chooser.out" 2>"$BENCH_DIR/bare_chooser.err"
+    bench_until "$BENCH_TIMEOUT" _window_exists "Bare GTK window" || bench_die "the bare window did not appear"
+    sleep 3 # the chooser shows for a second, then closes
+    bareRest=$(rss_mb "$pid")
+    barePeak=$(peak_mb "$pid")
     bench_end "$pid"
 
-    peer_start pid mpv mpv --no-video --ao=pulse --no-terminal "$WAV_LONG"
+    peer_start pid paplay paplay "$WAV_LONG"
     sleep "$SETTLE"
-    mpvCpu=$(cpu_percent "$pid" "$WINDOW")
+    read -r paplayCpu paplayWake paplaySrv <<<"$(costs "$pid" "$WINDOW")"
     bench_end "$pid"
 
     peer_start pid vlc run_as_user cvlc --play-and-exit --aout=pulse "$WAV_LONG"
     sleep "$SETTLE"
-    sleep "$WINDOW"
+    vlcCpu=$(cpu_percent "$pid" "$WINDOW")
     vlcPeak=$(peak_mb "$pid")
     bench_end "$pid"
+    bench_log "bare GTK window after a file chooser: peak $barePeak MB, at rest $bareRest MB; cvlc peak $vlcPeak MB"
 
-    row "CPU playing WAV, GUI included (% of one core)" "$cpuPlay" "SDL 2 output alone, playing silence" \
-        "$sdlPlay" atmost 0.5 "<= 0.5 %"
-    row "CPU playing WAV (% of one core)" "$cpuPlay" "mpv --no-video --ao=pulse" "$mpvCpu" ratio 0.5 "<= 0.5 x peer"
-    row "CPU paused (% of one core)" "$cpuPaused" "SDL 2 output alone, paused" "$sdlPaused" atmost 0.1 "<= 0.1 %"
+    # The server's CPU for a stream: its CPU while the stream plays, less its CPU with the player
+    # stopped (the keep-alive stream alone).
+    row "CPU playing WAV, less opened and idle (% of one core)" "$(calc "$cpuPlay - $cpuStopped")" \
+        "paplay" "$paplayCpu" ratio 1.5 "<= 1.5 x peer"
+    row "CPU playing WAV, whole player (% of one core)" "$cpuPlay" "cvlc --play-and-exit" "$vlcCpu" ratio 1 \
+        "<= 1 x peer"
+    row "sound server's CPU for the stream (% of one core)" "$(calc "$srvPlay - $srvIdle")" "paplay's stream" \
+        "$(calc "$paplaySrv - $srvIdle")" ratio 1.5 "<= 1.5 x peer"
+    row "wake-ups a second playing WAV" "$wakePlay" "paplay" "$paplayWake" ratio 1.5 "<= 1.5 x peer"
+    row "wake-ups a second paused" "$wakePaused" - - atmost 11 "<= 10 ticks + 1"
+    row "CPU paused (% of one core)" "$cpuPaused" "bare GTK window, 100 ms timer" "$timerOnly" ratio 1.2 \
+        "<= 1.2 x peer"
     row "CPU stopped, timer running (% of one core)" "$cpuStopped" "bare GTK window, 100 ms timer" "$timerOnly" \
-        atmost 0.1 "<= 0.1 %"
+        ratio 1.2 "<= 1.2 x peer"
     row "repaints per second while paused (window draws)" "$(_per_second "$drawsPaused")" - - atmost 0 "0"
     row "repaints per second while stopped (window draws)" "$(_per_second "$drawsStopped")" - - atmost 0 "0"
-    row "peak resident memory playing WAV (MB)" "$peakLong" "cvlc --play-and-exit" "$vlcPeak" ratio 0.5 \
-        "<= 0.5 x peer"
+    row "peak resident memory playing WAV (MB)" "$peakLong" "bare GTK window after a file chooser" "$barePeak" \
+        plus 5 "<= peer + 5 MB"
+    row "resident memory at rest, stopped (MB)" "$restStopped" "bare GTK window after a file chooser" \
+        "$bareRest" plus 3 "<= peer + 3 MB"
     row "peak resident memory, $LONG_NAME vs 1-second WAV (MB)" "$peakLong" "ours, 1-second WAV" "$peakShort" \
         within 1 "within 1 MB"
 }
@@ -106,8 +117,8 @@ fig_midi()
     peakPeer=$(peak_mb "$pid")
     bench_end "$pid"
 
-    row "CPU playing MIDI (% of one core)" "$cpuOurs" "fluidsynth -a pulseaudio -i" "$cpuPeer" ratio 1.1 \
-        "<= 1.1 x peer"
+    row "CPU playing MIDI (% of one core)" "$cpuOurs" "fluidsynth -a pulseaudio -i" "$cpuPeer" ratio 1 \
+        "<= 1 x peer"
     row "peak resident memory playing MIDI (MB)" "$peakOurs" "fluidsynth -a pulseaudio -i" "$peakPeer" ratio 1.1 \
         "<= 1.1 x peer"
 }

@@ -1,11 +1,13 @@
 // The floor of the toolkit: the least a GTK 3 program does to show a window with one picture.
-//   bench_bare_window [--timer MS] [--text TEXT] IMAGE
+//   bench_bare_window [--timer MS] [--text TEXT] [--chooser DIR] IMAGE
 // Opens a window titled "Bare GTK window" at the player's place and size and paints IMAGE at
 // client (8, 8) on the theme's background, as the player paints its first picture. With --text,
 // it also writes TEXT with pango in the theme's font beside the picture: the floor of a window
 // that shows any text at all, which has to set up fontconfig first. With --timer, a timer that
 // does nothing runs every MS milliseconds: the floor of an idle window with the player's progress
-// timer. It runs until it is closed or sent SIGTERM, so it is measured like the player.
+// timer. With --chooser, it shows GTK's file chooser on DIR once, as the player's open dialog, and
+// closes it again a second later: the floor of memory for a window that has picked a file. It runs
+// until it is closed or sent SIGTERM, so it is measured like the player.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -38,6 +40,21 @@ gboolean Draw(GtkWidget* area, cairo_t* cr, gpointer data)
 
 gboolean Tick(gpointer) { return G_SOURCE_CONTINUE; }
 
+gboolean CloseChooser(gpointer dialog)
+{
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    return G_SOURCE_REMOVE;
+}
+
+void ShowChooser(GtkWindow* parent, const char* folder)
+{
+    GtkWidget* dialog = gtk_file_chooser_dialog_new("Bare file chooser", parent, GTK_FILE_CHOOSER_ACTION_OPEN,
+        "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
+    gtk_widget_show_all(dialog);
+    g_timeout_add(1000, &CloseChooser, dialog);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,8 +63,11 @@ int main(int argc, char** argv)
     Scene scene;
     int timerMs = 0;
     const char* image = nullptr;
+    const char* chooser = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--timer") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--chooser") == 0 && i + 1 < argc)
+            chooser = argv[++i];
+        else if (std::strcmp(argv[i], "--timer") == 0 && i + 1 < argc)
             timerMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc)
             scene.text = argv[++i];
@@ -57,7 +77,7 @@ int main(int argc, char** argv)
             image = nullptr, i = argc; // a wrong argument: fall through to the usage line
     }
     if (image == nullptr) {
-        std::fprintf(stderr, "usage: %s [--timer MS] [--text TEXT] IMAGE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--timer MS] [--text TEXT] [--chooser DIR] IMAGE\n", argv[0]);
         return 2;
     }
     GError* error = nullptr;
@@ -78,6 +98,8 @@ int main(int argc, char** argv)
     gtk_widget_show_all(window);
     if (timerMs > 0)
         g_timeout_add(static_cast<guint>(timerMs), &Tick, nullptr);
+    if (chooser != nullptr)
+        ShowChooser(GTK_WINDOW(window), chooser);
     gtk_main();
     g_object_unref(scene.picture);
     return 0;
