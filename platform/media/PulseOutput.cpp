@@ -218,13 +218,13 @@ struct AudioOutput::Pulse {
         auto* p = static_cast<Pulse*>(self);
         p->started = true;
         // The start is where the clock begins to move: have the server's timing from it at once.
-        pa_operation* update = pa_stream_update_timing_info(p->stream, &Pulse::OnTiming, p);
+        // (OnLatency takes it; an operation's own callback could outlive the stream.)
+        pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr);
         if (update != nullptr)
             pa_operation_unref(update);
         p->Snap();
     }
 
-    static void OnTiming(pa_stream*, int, void* self) { static_cast<Pulse*>(self)->Snap(); }
     static void OnLatency(pa_stream*, void* self) { static_cast<Pulse*>(self)->Snap(); }
     static void OnUnderflow(pa_stream*, void* self) { static_cast<Pulse*>(self)->Snap(); }
 };
@@ -372,8 +372,7 @@ void SetPaused(AudioOutput::Pulse* p, bool paused)
         pa_operation_unref(cork);
     if (!paused) {
         // The clock moves again once the server has it: take its timing afresh.
-        if (pa_operation* update = pa_stream_update_timing_info(p->stream, &AudioOutput::Pulse::OnTiming, p);
-            update != nullptr)
+        if (pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr); update != nullptr)
             pa_operation_unref(update);
     }
     p->Snap();
