@@ -79,7 +79,8 @@ public:
     // false when holding also drops it (SDL's devices), where the owner closes the output instead.
     bool HoldsWhilePaused() const { return pulse_ != nullptr; }
     // Frames of this stream played out so far: from the server's timing while playing, never
-    // more than were filled and never going back. Safe from any thread; 0 when not open.
+    // more than were filled and never going back. Safe from any thread; after Close, what the
+    // closed stream had played, until the next Open.
     std::uint64_t Played() const;
 
     struct Pulse;

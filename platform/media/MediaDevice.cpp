@@ -172,16 +172,12 @@ void MediaDevice::Halt(std::uint32_t newState)
         // Held, the server tells exactly which frames its sink played: the rest are kept.
         output_.SetPaused(true);
     }
-    if (streaming_.load()) {
-        // Held, the output gives nothing more and cannot end the play: what it has played is final.
-        output_.Lock();
-        if (streaming_.load())
-            SettleStream(output_.Played());
-        output_.Unlock();
-    }
     // Once Close returns the output's thread is out for good, so the source and the synthesizer
-    // are ours until the next play opens the output again.
+    // are ours until the next play opens the output again, and what it played is final: the frames
+    // it was given up to the last moment are counted, heard or kept.
     output_.Close();
+    if (streaming_.load())
+        SettleStream(output_.Played());
     const std::uint32_t current = state_.load();
     if (newState == kPaused && current != kPlaying)
         newState = current; // the play reached its end meanwhile: there is nothing to pause

@@ -144,11 +144,14 @@ struct AudioOutput::Pulse {
 
     void Snap()
     {
+        // Held, the clock stays where SetPaused put it: what the server keeps of the stream.
+        if (corked)
+            return;
         pa_usec_t usec = 0;
         if (pa_stream_get_time(stream, &usec) < 0)
             return; // no timing from the server yet: the stream has not begun
         const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-        const bool moving = !corked && !ended && started && timing != nullptr && timing->playing != 0;
+        const bool moving = !ended && started && timing != nullptr && timing->playing != 0;
         clock->Set(usec * spec.rate / 1'000'000, moving);
     }
 
@@ -346,36 +349,35 @@ void SetPaused(AudioOutput::Pulse* p, bool paused)
         return;
     p->corked = paused;
     auto signal = [](pa_stream*, int, void*) { pa_threaded_mainloop_signal(Server::Instance().Loop(), 0); };
-    pa_operation* cork = pa_stream_cork(p->stream, paused ? 1 : 0, signal, nullptr);
-    if (paused && cork != nullptr) {
-        // Held, the server's clock of the stream stops where the sink stopped playing it (what
-        // the sink had taken and not played goes back into the stream): ask for that clock once
-        // the server has done it, so that the position is final when this returns.
-        Server::Instance().WaitUntil([cork] { return pa_operation_get_state(cork) != PA_OPERATION_RUNNING; });
-        pa_operation_unref(cork);
-        cork = nullptr;
-        if (pa_operation* update = pa_stream_update_timing_info(p->stream, signal, nullptr); update != nullptr) {
-            Server::Instance().WaitUntil([update] { return pa_operation_get_state(update) != PA_OPERATION_RUNNING; });
-            pa_operation_unref(update);
-        }
-        // What the server has taken of the stream, and keeps, once it is held: a sink that can
-        // take back what it had mixed ahead has given that back, and one that cannot plays it out.
-        const pa_timing_info* timing = pa_stream_get_timing_info(p->stream);
-        if (timing != nullptr && !timing->read_index_corrupt && timing->read_index >= 0) {
-            p->clock->Set(std::min<std::uint64_t>(
-                              static_cast<std::uint64_t>(timing->read_index) / p->frameBytes, p->clock->Filled()),
-                false);
+    auto wait = [](pa_operation* operation) {
+        if (operation == nullptr)
             return;
-        }
-    }
-    if (cork != nullptr)
-        pa_operation_unref(cork);
+        Server::Instance().WaitUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+        pa_operation_unref(operation);
+    };
     if (!paused) {
+        if (pa_operation* cork = pa_stream_cork(p->stream, 0, nullptr, nullptr); cork != nullptr)
+            pa_operation_unref(cork);
         // The clock moves again once the server has it: take its timing afresh.
         if (pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr); update != nullptr)
             pa_operation_unref(update);
+        p->Snap();
+        return;
     }
-    p->Snap();
+    // Held, the server's clock of the stream stops where the sink stopped playing it (what the
+    // sink had taken and not played goes back into the stream): ask for that clock once the server
+    // has done it, so that the position is final when this returns.
+    wait(pa_stream_cork(p->stream, 1, signal, nullptr));
+    wait(pa_stream_update_timing_info(p->stream, signal, nullptr));
+    // What the server has taken of the stream, and keeps, once it is held: a sink that can take
+    // back what it had mixed ahead has given that back, and one that cannot plays it out.
+    const pa_timing_info* timing = pa_stream_get_timing_info(p->stream);
+    if (timing != nullptr && !timing->read_index_corrupt && timing->read_index >= 0)
+        p->clock->Set(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(timing->read_index) / p->frameBytes, p->clock->Filled()),
+            false);
+    else
+        p->clock->Set(p->clock->Played(), false); // no index from the server: stop the reckoning
 }
 
 void Lock() { pa_threaded_mainloop_lock(Server::Instance().Loop()); }
