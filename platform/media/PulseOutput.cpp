@@ -132,7 +132,7 @@ public:
 struct AudioOutput::Pulse {
     pa_stream* stream = nullptr;
     AudioOutput::Source* source = nullptr;
-    pa_sample_spec spec {};
+    pa_sample_spec format {};
     std::size_t frameBytes = 0;
     pa_operation* drain = nullptr;
     bool draining = false; // the source has given its last frame
@@ -152,7 +152,7 @@ struct AudioOutput::Pulse {
             return; // no timing from the server yet: the stream has not begun
         const pa_timing_info* timing = pa_stream_get_timing_info(stream);
         const bool moving = !ended && started && timing != nullptr && timing->playing != 0;
-        clock->Set(usec * spec.rate / 1'000'000, moving);
+        clock->Set(usec * format.rate / 1'000'000, moving);
     }
 
     void End(bool lost)
@@ -256,8 +256,9 @@ bool Available()
 AudioOutput::Pulse* Open(
     int rate, int channels, const std::string& mediaName, AudioOutput::Source* source, AudioOutput::Clock* clock)
 {
-    pa_sample_spec spec { PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels) };
-    if (rate <= 0 || channels <= 0 || channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
+    pa_sample_spec format { PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(rate),
+        static_cast<std::uint8_t>(channels) };
+    if (rate <= 0 || channels <= 0 || channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&format))
         return nullptr;
     if (Server::Instance().Loop() == nullptr)
         return nullptr;
@@ -267,22 +268,22 @@ AudioOutput::Pulse* Open(
         return nullptr;
     pa_channel_map map;
     // A WAVE file's channels come in the extensible format's order, whatever the count.
-    if (pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX) == nullptr)
+    if (pa_channel_map_init_auto(&map, format.channels, PA_CHANNEL_MAP_WAVEEX) == nullptr)
         return nullptr;
 
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
     pa_proplist_sets(props, PA_PROP_MEDIA_NAME, mediaName.c_str());
     pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, kApplicationId);
-    pa_stream* stream = pa_stream_new_with_proplist(context, mediaName.c_str(), &spec, &map, props);
+    pa_stream* stream = pa_stream_new_with_proplist(context, mediaName.c_str(), &format, &map, props);
     pa_proplist_free(props);
     if (stream == nullptr)
         return nullptr;
 
     auto* p = new AudioOutput::Pulse();
     p->stream = stream;
-    p->spec = spec;
-    p->frameBytes = pa_frame_size(&spec);
+    p->format = format;
+    p->frameBytes = pa_frame_size(&format);
     p->clock = clock;
     pa_stream_set_state_callback(stream, &AudioOutput::Pulse::OnState, p);
     pa_stream_set_write_callback(stream, &AudioOutput::Pulse::OnWrite, p);
@@ -293,9 +294,9 @@ AudioOutput::Pulse* Open(
     const std::uint64_t buffer = BufferUsec();
     pa_buffer_attr attr {};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer, &format));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer / 4, &spec));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer / 4, &format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
