@@ -174,20 +174,24 @@ private:
     // constants: a query never waits on a command, and changes nothing.
     static DeviceTable::Entry Queried(MCIDEVICEID id) { return DeviceTable::Instance().Find(id); }
 
+    // Runs `command` on the entry's device under its command lock; a device that is not in the
+    // table, or was closed while the lock was awaited, is no device.
+    template <class Command> static MCIERROR UnderLock(const DeviceTable::Entry& entry, Command&& command)
+    {
+        if (!entry)
+            return MCIERR_INVALID_DEVICE_ID;
+        std::lock_guard lock(*entry.commands);
+        if (entry.device->Closed())
+            return MCIERR_INVALID_DEVICE_ID;
+        return command(*entry.device);
+    }
+
     // Runs a command under the device's command lock; its notice is posted as it returns.
     template <class Command> static MCIERROR Commands(MCIDEVICEID id, MediaNotice notice, Command&& command)
     {
         return Guarded([&]() -> MCIERROR {
-            const DeviceTable::Entry entry = DeviceTable::Instance().Find(id);
-            if (!entry)
-                return MCIERR_INVALID_DEVICE_ID;
-            {
-                std::lock_guard lock(*entry.commands);
-                if (entry.device->Closed())
-                    return MCIERR_INVALID_DEVICE_ID;
-                if (const MCIERROR error = command(*entry.device))
-                    return error;
-            }
+            if (const MCIERROR error = UnderLock(DeviceTable::Instance().Find(id), command))
+                return error;
             Notify(notice, id);
             return 0;
         });
@@ -199,15 +203,8 @@ private:
     {
         return Guarded([&]() -> MCIERROR {
             const DeviceTable::Entry entry = DeviceTable::Instance().Find(id);
-            if (!entry)
-                return MCIERR_INVALID_DEVICE_ID;
-            {
-                std::lock_guard lock(*entry.commands);
-                if (entry.device->Closed())
-                    return MCIERR_INVALID_DEVICE_ID;
-                if (const MCIERROR error = start(*entry.device, notice))
-                    return error;
-            }
+            if (const MCIERROR error = UnderLock(entry, [&](MediaDevice& device) { return start(device, notice); }))
+                return error;
             if (wait)
                 entry.device->WaitWhilePlaying();
             return 0;
