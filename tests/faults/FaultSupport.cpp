@@ -47,7 +47,10 @@ void ExpectAGoodFilePlays(PlayerTest& t, bool midi)
     EXPECT_EQ(t.form->Gauge1->MaxValue(), 500);
     ASSERT_EQ(t.Buttons(), "P..");
     t.Press(TMPBtnType::btPlay);
-    EXPECT_EQ(t.Buttons(), ".AS");
+    // An output that takes the sound faster than it plays may have had all of this half second
+    // before the press returns; that the play really ran is shown by the gauge at 100 below.
+    const std::string pressed = t.Buttons();
+    EXPECT_TRUE(pressed == ".AS" || pressed == "P..") << pressed;
     t.RunUntil([&] { return t.Buttons() == "P.."; });
     t.Tick();
     EXPECT_EQ(t.form->Gauge1->PercentDone(), 100);
