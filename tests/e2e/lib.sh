@@ -108,6 +108,11 @@ e2e_start()
     e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
     export DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
     e2e_until "display $DISPLAY to answer" _e2e_x xdpyinfo
+    # The first key xdotool sends on a new server switches the core keyboard over to the
+    # XTEST device, and a client that takes the switch's mapping notice then loses that key
+    # (openbox did so with alt+F4, about one run in ten under load). One Shift press does the
+    # switch before anything listens for keys.
+    e2e_keys shift
 
     if [ "${E2E_WM:-openbox}" = none ]; then
         e2e_set_dpi "$E2E_DPI"
