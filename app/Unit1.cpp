@@ -6,18 +6,20 @@ using namespace corvane;
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner)
+TForm1::TForm1(TComponent* Owner)
+    : TForm(Owner)
 {
-    ReadLayout("TFORM1", LayoutBindings()
-                             .Field("Gauge1", Gauge1)
-                             .Field("MediaPlayer1", MediaPlayer1)
-                             .Field("Timer1", Timer1)
-                             .Field("OpenDialog1", OpenDialog1)
-                             .Field("Image1", Image1)
-                             .Field("Image2", Image2)
-                             .Field("SpeedButton1", SpeedButton1)
-                             .Handler("SpeedButton1Click", [this](TObject* Sender) { SpeedButton1Click(Sender); })
-                             .Handler("Timer1Timer", [this](TObject* Sender) { Timer1Timer(Sender); }));
+    ReadLayout("TFORM1",
+        LayoutBindings()
+            .Field("Gauge1", Gauge1)
+            .Field("MediaPlayer1", MediaPlayer1)
+            .Field("Timer1", Timer1)
+            .Field("OpenDialog1", OpenDialog1)
+            .Field("Image1", Image1)
+            .Field("Image2", Image2)
+            .Field("SpeedButton1", SpeedButton1)
+            .Handler("SpeedButton1Click", [this](TObject* Sender) { SpeedButton1Click(Sender); })
+            .Handler("Timer1Timer", [this](TObject* Sender) { Timer1Timer(Sender); }));
 }
 
 void TForm1::SpeedButton1Click(TObject*)

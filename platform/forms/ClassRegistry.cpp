@@ -5,10 +5,14 @@ namespace corvane {
 std::string LayoutValue::Describe() const
 {
     switch (kind) {
-    case Kind::Integer: return "the number " + std::to_string(integer);
-    case Kind::String: return "a text";
-    case Kind::Identifier: return "the name \"" + text + "\"";
-    case Kind::Set: return "a set";
+    case Kind::Integer:
+        return "the number " + std::to_string(integer);
+    case Kind::String:
+        return "a text";
+    case Kind::Identifier:
+        return "the name \"" + text + "\"";
+    case Kind::Set:
+        return "a set";
     }
     return "a value";
 }
@@ -16,7 +20,8 @@ std::string LayoutValue::Describe() const
 const PropertySetter* ComponentClass::FindProperty(const std::string& property) const
 {
     // Bases are looked up by name, so classes may register in any order.
-    for (const ComponentClass* cls = this; cls; cls = cls->base.empty() ? nullptr : ClassRegistry::Instance().Find(cls->base))
+    for (const ComponentClass* cls = this; cls;
+         cls = cls->base.empty() ? nullptr : ClassRegistry::Instance().Find(cls->base))
         if (const auto it = cls->properties.find(property); it != cls->properties.end())
             return &it->second;
     return nullptr;
@@ -28,8 +33,8 @@ ClassRegistry& ClassRegistry::Instance()
     return registry;
 }
 
-ComponentClass& ClassRegistry::Add(const std::string& name, const std::string& base,
-                                   std::function<TComponent*(TComponent*)> create)
+ComponentClass& ClassRegistry::Add(
+    const std::string& name, const std::string& base, std::function<TComponent*(TComponent*)> create)
 {
     ComponentClass& cls = classes_[name];
     cls.name = name;
@@ -47,11 +52,21 @@ const ComponentClass* ClassRegistry::Find(const std::string& name) const
 TColor ParseLayoutColor(const LayoutValue& v)
 {
     static const std::pair<const char*, TColor> kNames[] = {
-        {"clBlack", clBlack},       {"clWhite", clWhite},           {"clFuchsia", clFuchsia},
-        {"clLime", clLime},         {"clGray", clGray},             {"clSilver", clSilver},
-        {"clNavy", clNavy},         {"clGreen", clGreen},           {"clRed", clRed},
-        {"clBtnFace", clBtnFace},   {"clBtnHighlight", clBtnHighlight}, {"clBtnShadow", clBtnShadow},
-        {"clWindowText", clWindowText}, {"clGrayText", clGrayText}, {"clWindow", clWindow},
+        { "clBlack", clBlack },
+        { "clWhite", clWhite },
+        { "clFuchsia", clFuchsia },
+        { "clLime", clLime },
+        { "clGray", clGray },
+        { "clSilver", clSilver },
+        { "clNavy", clNavy },
+        { "clGreen", clGreen },
+        { "clRed", clRed },
+        { "clBtnFace", clBtnFace },
+        { "clBtnHighlight", clBtnHighlight },
+        { "clBtnShadow", clBtnShadow },
+        { "clWindowText", clWindowText },
+        { "clGrayText", clGrayText },
+        { "clWindow", clWindow },
     };
     if (v.kind == LayoutValue::Kind::Integer) {
         if (v.integer < 0 || v.integer > 0xFFFFFF)
@@ -98,4 +113,4 @@ TFontStyles ParseLayoutStyle(const LayoutValue& v)
     return style;
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -20,8 +20,8 @@ struct LayoutValue {
     enum class Kind { Integer, String, Identifier, Set };
     Kind kind = Kind::Integer;
     long long integer = 0;
-    std::string text;                 // a string, or an identifier
-    std::vector<std::string> items;   // the identifiers of a set
+    std::string text; // a string, or an identifier
+    std::vector<std::string> items; // the identifiers of a set
 
     std::string Describe() const;
 };
@@ -37,9 +37,9 @@ using PropertySetter = std::function<void(TComponent&, const LayoutValue&, const
 // A class that stored layouts can name: how to make one and the properties it takes.
 struct ComponentClass {
     std::string name;
-    std::function<TComponent*(TComponent* owner)> create;  // empty for form classes
+    std::function<TComponent*(TComponent* owner)> create; // empty for form classes
     std::map<std::string, PropertySetter> properties;
-    std::string base;                                      // whose properties it inherits
+    std::string base; // whose properties it inherits
 
     // The setter for `property`, looked up here and then in the bases; null when unknown.
     const PropertySetter* FindProperty(const std::string& property) const;
@@ -50,8 +50,8 @@ class ClassRegistry {
 public:
     static ClassRegistry& Instance();
     // Adds (or replaces) a class; `base` names an already registered class or is empty.
-    ComponentClass& Add(const std::string& name, const std::string& base,
-                        std::function<TComponent*(TComponent*)> create);
+    ComponentClass& Add(
+        const std::string& name, const std::string& base, std::function<TComponent*(TComponent*)> create);
     const ComponentClass* Find(const std::string& name) const;
 
 private:
@@ -59,10 +59,12 @@ private:
 };
 
 // Declares a class's typed properties, each with the setter that takes it.
-template <class T>
-class ClassBuilder {
+template <class T> class ClassBuilder {
 public:
-    explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
+    explicit ClassBuilder(ComponentClass& cls)
+        : cls_(cls)
+    {
+    }
 
     ClassBuilder& Integer(const std::string& name, void (T::*set)(int))
     {
@@ -84,7 +86,7 @@ public:
 
     ClassBuilder& Boolean(const std::string& name, void (T::*set)(bool))
     {
-        return Enumeration<bool>(name, set, {{"false", false}, {"true", true}});
+        return Enumeration<bool>(name, set, { { "false", false }, { "true", true } });
     }
 
     ClassBuilder& Color(const std::string& name, void (T::*set)(TColor))
@@ -93,8 +95,8 @@ public:
     }
 
     template <class E>
-    ClassBuilder& Enumeration(const std::string& name, void (T::*set)(E),
-                              std::initializer_list<std::pair<const char*, E>> names)
+    ClassBuilder& Enumeration(
+        const std::string& name, void (T::*set)(E), std::initializer_list<std::pair<const char*, E>> names)
     {
         std::vector<std::pair<std::string, E>> table(names.begin(), names.end());
         return Add(name, [set, table](T& c, const LayoutValue& v, const LayoutBindings&) {
@@ -110,7 +112,7 @@ public:
 
     // A set of named flags, given as [a, b, c]; the setter receives the flags or-ed together.
     ClassBuilder& Flags(const std::string& name, void (T::*set)(unsigned),
-                        std::initializer_list<std::pair<const char*, unsigned>> names)
+        std::initializer_list<std::pair<const char*, unsigned>> names)
     {
         std::vector<std::pair<std::string, unsigned>> table(names.begin(), names.end());
         return Add(name, [set, table](T& c, const LayoutValue& v, const LayoutBindings&) {
@@ -153,15 +155,12 @@ public:
             Expect(v, LayoutValue::Kind::Integer, "a whole number");
             (c.*get)().SetHeight(static_cast<int>(v.integer));
         });
-        Add(prefix + ".Color", [get](T& c, const LayoutValue& v, const LayoutBindings&) {
-            (c.*get)().SetColor(ColorValue(v));
-        });
-        Add(prefix + ".Charset", [get](T& c, const LayoutValue& v, const LayoutBindings&) {
-            (c.*get)().SetCharset(CharsetValue(v));
-        });
-        return Add(prefix + ".Style", [get](T& c, const LayoutValue& v, const LayoutBindings&) {
-            (c.*get)().SetStyle(StyleValue(v));
-        });
+        Add(prefix + ".Color",
+            [get](T& c, const LayoutValue& v, const LayoutBindings&) { (c.*get)().SetColor(ColorValue(v)); });
+        Add(prefix + ".Charset",
+            [get](T& c, const LayoutValue& v, const LayoutBindings&) { (c.*get)().SetCharset(CharsetValue(v)); });
+        return Add(prefix + ".Style",
+            [get](T& c, const LayoutValue& v, const LayoutBindings&) { (c.*get)().SetStyle(StyleValue(v)); });
     }
 
     ClassBuilder& Custom(const std::string& name, std::function<void(T&, const LayoutValue&)> set)
@@ -178,9 +177,8 @@ public:
 private:
     ClassBuilder& Add(const std::string& name, std::function<void(T&, const LayoutValue&, const LayoutBindings&)> set)
     {
-        cls_.properties[name] = [set](TComponent& c, const LayoutValue& v, const LayoutBindings& b) {
-            set(static_cast<T&>(c), v, b);
-        };
+        cls_.properties[name]
+            = [set](TComponent& c, const LayoutValue& v, const LayoutBindings& b) { set(static_cast<T&>(c), v, b); };
         return *this;
     }
 
@@ -196,28 +194,23 @@ TColor ParseLayoutColor(const LayoutValue& v);
 TFontCharset ParseLayoutCharset(const LayoutValue& v);
 TFontStyles ParseLayoutStyle(const LayoutValue& v);
 
-template <class T>
-TColor ClassBuilder<T>::ColorValue(const LayoutValue& v) { return ParseLayoutColor(v); }
-template <class T>
-TFontCharset ClassBuilder<T>::CharsetValue(const LayoutValue& v) { return ParseLayoutCharset(v); }
-template <class T>
-TFontStyles ClassBuilder<T>::StyleValue(const LayoutValue& v) { return ParseLayoutStyle(v); }
+template <class T> TColor ClassBuilder<T>::ColorValue(const LayoutValue& v) { return ParseLayoutColor(v); }
+template <class T> TFontCharset ClassBuilder<T>::CharsetValue(const LayoutValue& v) { return ParseLayoutCharset(v); }
+template <class T> TFontStyles ClassBuilder<T>::StyleValue(const LayoutValue& v) { return ParseLayoutStyle(v); }
 
 // Registers class T under `name`, inheriting `base`'s properties, and returns its builder.
 // Made components are owned by the owner they are made with.
-template <class T>
-ClassBuilder<T> RegisterClass(const std::string& name, const std::string& base)
+template <class T> ClassBuilder<T> RegisterClass(const std::string& name, const std::string& base)
 {
-    ComponentClass& cls =
-        ClassRegistry::Instance().Add(name, base, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    ComponentClass& cls
+        = ClassRegistry::Instance().Add(name, base, [](TComponent* owner) -> TComponent* { return new T(owner); });
     return ClassBuilder<T>(cls);
 }
 
 // Registers the properties of a class that layouts describe but never make (a form class).
-template <class T>
-ClassBuilder<T> RegisterAbstractClass(const std::string& name, const std::string& base)
+template <class T> ClassBuilder<T> RegisterAbstractClass(const std::string& name, const std::string& base)
 {
     return ClassBuilder<T>(ClassRegistry::Instance().Add(name, base, {}));
 }
 
-}  // namespace corvane
+} // namespace corvane

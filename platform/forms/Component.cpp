@@ -4,7 +4,8 @@
 
 namespace corvane {
 
-TComponent::TComponent(TComponent* owner) : owner_(owner)
+TComponent::TComponent(TComponent* owner)
+    : owner_(owner)
 {
     if (owner_)
         owner_->components_.push_back(this);
@@ -19,8 +20,8 @@ TComponent::~TComponent()
 
 TComponent* TComponent::FindComponent(const std::string& name) const
 {
-    const auto it = std::find_if(components_.begin(), components_.end(),
-                                 [&](const TComponent* c) { return c->name_ == name; });
+    const auto it
+        = std::find_if(components_.begin(), components_.end(), [&](const TComponent* c) { return c->name_ == name; });
     return it == components_.end() ? nullptr : *it;
 }
 
@@ -34,4 +35,4 @@ void TComponent::DestroyComponents()
     }
 }
 
-}  // namespace corvane
+} // namespace corvane

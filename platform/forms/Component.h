@@ -33,7 +33,7 @@ public:
     TComponent* FindComponent(const std::string& name) const;
 
     // Called once the stored layout has set every property, in creation order.
-    virtual void Loaded() {}
+    virtual void Loaded() { }
     bool Loading() const { return loading_; }
     void SetLoading(bool loading) { loading_ = loading; }
 
@@ -48,4 +48,4 @@ private:
     bool loading_ = false;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -18,8 +18,7 @@ struct LayoutBindings {
     std::map<std::string, TNotifyEvent> handlers;
 
     // Binds the reference `field` to the component the layout names `name`.
-    template <class T>
-    LayoutBindings& Field(const std::string& name, T*& field)
+    template <class T> LayoutBindings& Field(const std::string& name, T*& field)
     {
         fields[name] = [&field](TComponent* component) {
             field = dynamic_cast<T*>(component);
@@ -35,4 +34,4 @@ struct LayoutBindings {
     }
 };
 
-}  // namespace corvane
+} // namespace corvane

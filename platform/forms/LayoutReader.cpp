@@ -24,7 +24,12 @@ struct Token {
 
 class Parser {
 public:
-    Parser(std::string_view text, const std::string& resource) : text_(text), resource_(resource) { Advance(); }
+    Parser(std::string_view text, const std::string& resource)
+        : text_(text)
+        , resource_(resource)
+    {
+        Advance();
+    }
 
     LayoutObject Document()
     {
@@ -61,10 +66,14 @@ private:
     static std::string Describe(const Token& t)
     {
         switch (t.kind) {
-        case Token::Kind::End: return "the end of the layout";
-        case Token::Kind::String: return "a text";
-        case Token::Kind::Integer: return "the number " + t.text;
-        default: return "\"" + t.text + "\"";
+        case Token::Kind::End:
+            return "the end of the layout";
+        case Token::Kind::String:
+            return "a text";
+        case Token::Kind::Integer:
+            return "the number " + t.text;
+        default:
+            return "\"" + t.text + "\"";
         }
     }
 
@@ -100,7 +109,7 @@ private:
                 ObjectBody(child, depth + 1);
                 object.children.push_back(std::move(child));
             } else {
-                object.properties.push_back(LayoutProperty{std::move(name), Value(), line});
+                object.properties.push_back(LayoutProperty { std::move(name), Value(), line });
             }
         }
         Advance();
@@ -125,7 +134,8 @@ private:
             value.text = token_.text;
             Advance();
             return value;
-        default: break;
+        default:
+            break;
         }
         if (!IsPunct('['))
             Fail(token_.line, "expected a value, found " + Describe(token_));
@@ -177,15 +187,15 @@ private:
                 break;
             }
         }
-        token_ = Token{};
+        token_ = Token {};
         token_.line = line_;
         if (pos_ >= text_.size())
             return;
         const char c = text_[pos_];
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             const std::size_t start = pos_;
-            while (pos_ < text_.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' || text_[pos_] == '.'))
+            while (pos_ < text_.size()
+                && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' || text_[pos_] == '.'))
                 ++pos_;
             token_.kind = Token::Kind::Name;
             token_.text = std::string(text_.substr(start, pos_ - start));
@@ -220,8 +230,8 @@ private:
             if (base == 10 && !std::isdigit(static_cast<unsigned char>(d)))
                 break;
             const unsigned value = std::isdigit(static_cast<unsigned char>(d))
-                                       ? static_cast<unsigned>(d - '0')
-                                       : static_cast<unsigned>(std::tolower(static_cast<unsigned char>(d)) - 'a' + 10);
+                ? static_cast<unsigned>(d - '0')
+                : static_cast<unsigned>(std::tolower(static_cast<unsigned char>(d)) - 'a' + 10);
             magnitude = magnitude * static_cast<unsigned>(base) + value;
             if (magnitude > (1ULL << 40))
                 Fail(line_, "number too large");
@@ -250,11 +260,20 @@ private:
                     Fail(line_, "text not closed with a quote");
                 const char e = text_[pos_++];
                 switch (e) {
-                case 'n': c = '\n'; break;
-                case 't': c = '\t'; break;
-                case '"': c = '"'; break;
-                case '\\': c = '\\'; break;
-                default: Fail(line_, std::string("unknown escape \"\\") + e + "\"");
+                case 'n':
+                    c = '\n';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                case '"':
+                    c = '"';
+                    break;
+                case '\\':
+                    c = '\\';
+                    break;
+                default:
+                    Fail(line_, std::string("unknown escape \"\\") + e + "\"");
                 }
             }
             value += c;
@@ -271,7 +290,7 @@ private:
 };
 
 void ApplyProperties(const std::vector<LayoutProperty>& properties, TComponent& component, const ComponentClass& cls,
-                     const LayoutBindings& bindings, const std::string& resource)
+    const LayoutBindings& bindings, const std::string& resource)
 {
     for (const LayoutProperty& property : properties) {
         const PropertySetter* setter = cls.FindProperty(property.name);
@@ -288,7 +307,7 @@ void ApplyProperties(const std::vector<LayoutProperty>& properties, TComponent& 
     }
 }
 
-}  // namespace
+} // namespace
 
 LayoutObject ParseLayout(std::string_view text, const std::string& resource)
 {
@@ -298,7 +317,7 @@ LayoutObject ParseLayout(std::string_view text, const std::string& resource)
 }
 
 void ApplyLayout(const LayoutObject& layout, TComponent& root, const ComponentClass& rootClass,
-                 const LayoutBindings& bindings, const std::string& resource)
+    const LayoutBindings& bindings, const std::string& resource)
 {
     root.SetName(layout.name);
     root.SetLoading(true);
@@ -315,14 +334,14 @@ void ApplyLayout(const LayoutObject& layout, TComponent& root, const ComponentCl
             throw ELayoutError(where + "unknown class \"" + child.className + "\"");
         if (root.FindComponent(child.name))
             throw ELayoutError(where + "a second component named \"" + child.name + "\"");
-        TComponent* component = cls->create(&root);  // owned by root from here on
+        TComponent* component = cls->create(&root); // owned by root from here on
         component->SetName(child.name);
         component->SetLoading(true);
         made.push_back(component);
         if (const auto field = bindings.fields.find(child.name); field != bindings.fields.end()) {
             if (!field->second(component))
-                throw ELayoutError(where + "\"" + child.name + "\" is a " + child.className +
-                                   ", which its reference cannot hold");
+                throw ELayoutError(
+                    where + "\"" + child.name + "\" is a " + child.className + ", which its reference cannot hold");
             bound.insert(child.name);
         }
         if (auto* control = dynamic_cast<TControl*>(component))
@@ -342,4 +361,4 @@ void ApplyLayout(const LayoutObject& layout, TComponent& root, const ComponentCl
     }
 }
 
-}  // namespace corvane
+} // namespace corvane

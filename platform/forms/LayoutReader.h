@@ -48,6 +48,6 @@ LayoutObject ParseLayout(std::string_view text, const std::string& resource);
 // handlers through `bindings`. An unknown class, property or handler, a value of the wrong
 // kind, or a reference left unbound raises ELayoutError naming the resource, line and name.
 void ApplyLayout(const LayoutObject& layout, TComponent& root, const ComponentClass& rootClass,
-                 const LayoutBindings& bindings, const std::string& resource);
+    const LayoutBindings& bindings, const std::string& resource);
 
-}  // namespace corvane
+} // namespace corvane

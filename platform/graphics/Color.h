@@ -35,4 +35,4 @@ constexpr TColor MakeColor(int r, int g, int b)
     return (static_cast<TColor>(r & 0xFF) << 16) | (static_cast<TColor>(g & 0xFF) << 8) | static_cast<TColor>(b & 0xFF);
 }
 
-}  // namespace corvane
+} // namespace corvane

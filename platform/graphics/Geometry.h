@@ -17,16 +17,16 @@ struct TRect {
     int right = 0;
     int bottom = 0;
 
-    static constexpr TRect FromSize(int x, int y, int width, int height) { return {x, y, x + width, y + height}; }
+    static constexpr TRect FromSize(int x, int y, int width, int height) { return { x, y, x + width, y + height }; }
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
     constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
     constexpr bool Contains(TPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    constexpr TRect Inflated(int dx, int dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
-    constexpr TRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    constexpr TRect Inflated(int dx, int dy) const { return { left - dx, top - dy, right + dx, bottom + dy }; }
+    constexpr TRect Offset(int dx, int dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
     constexpr TRect Intersect(const TRect& o) const
     {
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
     }
     constexpr TRect Union(const TRect& o) const
     {
@@ -34,7 +34,7 @@ struct TRect {
             return o;
         if (o.IsEmpty())
             return *this;
-        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+        return { std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom) };
     }
     bool operator==(const TRect&) const = default;
 };
@@ -51,4 +51,4 @@ constexpr int MulDiv(int a, int b, int c)
     return static_cast<int>((p < 0) != (c < 0) ? -q : q);
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -39,11 +39,13 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
     return surface;
 }
 
-}  // namespace
+} // namespace
 
 TPicture::TPicture(TPicture&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)), width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)), encoded_(std::exchange(other.encoded_, {}))
+    : surface_(std::exchange(other.surface_, nullptr))
+    , width_(std::exchange(other.width_, 0))
+    , height_(std::exchange(other.height_, 0))
+    , encoded_(std::exchange(other.encoded_, {}))
 {
 }
 
@@ -91,4 +93,4 @@ TPicture TPicture::FromBytes(std::span<const unsigned char> bytes, std::string_v
 
 TPicture TPicture::FromResource(std::string_view name) { return FromBytes(LoadResource(name), name); }
 
-}  // namespace corvane
+} // namespace corvane

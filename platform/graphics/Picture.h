@@ -40,4 +40,4 @@ private:
     std::span<const unsigned char> encoded_;
 };
 
-}  // namespace corvane
+} // namespace corvane

@@ -9,7 +9,10 @@ namespace corvane {
 // (the application object adds a final full stop where one is due).
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
     std::string Message() const { return what(); }
 };
 
@@ -46,10 +49,13 @@ public:
 // The silent kind: raised to leave a handler quietly. The application object shows nothing.
 class EAbort : public Exception {
 public:
-    EAbort() : Exception("Operation aborted") {}
+    EAbort()
+        : Exception("Operation aborted")
+    {
+    }
 };
 
 // Leaves the current handler without an error box.
 [[noreturn]] inline void Abort() { throw EAbort(); }
 
-}  // namespace corvane
+} // namespace corvane

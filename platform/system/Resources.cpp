@@ -13,7 +13,7 @@ std::vector<EmbeddedResource>& Registry()
     static std::vector<EmbeddedResource> resources;
     return resources;
 }
-}  // namespace
+} // namespace
 
 ResourceBundle::ResourceBundle(std::initializer_list<EmbeddedResource> resources)
 {
@@ -43,4 +43,4 @@ std::span<const unsigned char> LoadResource(std::string_view name)
     return FindResource(name);
 }
 
-}  // namespace corvane
+} // namespace corvane

@@ -27,4 +27,4 @@ bool HasResource(std::string_view name);
 // As FindResource, but a missing resource raises EResNotFound "Resource NAME not found".
 std::span<const unsigned char> LoadResource(std::string_view name);
 
-}  // namespace corvane
+} // namespace corvane

@@ -59,4 +59,4 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
-}  // namespace corvane
+} // namespace corvane

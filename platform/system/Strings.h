@@ -23,4 +23,4 @@ std::string FormatText(const char* format, ...) __attribute__((format(printf, 1,
 // ASCII case-insensitive comparison (file extensions, filter patterns).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-}  // namespace corvane
+} // namespace corvane

@@ -22,9 +22,9 @@ TEST(MissingLayout, ConstructionStopsAndTheProgramEnds)
     EXPECT_TRUE(Application->Terminated());
     EXPECT_NE(Application->ExitCode(), 0);
 
-    Application->Run();  // returns at once: there is no window to run
+    Application->Run(); // returns at once: there is no window to run
     EXPECT_EQ(backend.LastWindow(), nullptr);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

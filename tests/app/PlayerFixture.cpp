@@ -6,7 +6,8 @@
 
 namespace corvane::test {
 
-PlayerTest::PlayerTest(const char* pacing, int ppi) : backend(HeadlessBackend::Current())
+PlayerTest::PlayerTest(const char* pacing, int ppi)
+    : backend(HeadlessBackend::Current())
 {
     sink = std::make_unique<CaptureSink>(dir.File("out.raw"), pacing[0] != '\0' ? pacing : nullptr);
     backend.realTime = pacing[0] == '\0';
@@ -59,8 +60,7 @@ void PlayerTest::Press(TMPBtnType button)
 
 void PlayerTest::Drain()
 {
-    while (Application->ProcessMessage()) {
-    }
+    while (Application->ProcessMessage()) { }
 }
 
 void PlayerTest::Tick(int ms)
@@ -83,8 +83,8 @@ void PlayerTest::RunUntil(const std::function<bool()>& done, std::chrono::millis
 std::string PlayerTest::Buttons() const
 {
     std::string shown;
-    for (const auto& [button, letter] : {std::pair{TMPBtnType::btPlay, 'P'}, std::pair{TMPBtnType::btPause, 'A'},
-                                        std::pair{TMPBtnType::btStop, 'S'}})
+    for (const auto& [button, letter] : { std::pair { TMPBtnType::btPlay, 'P' }, std::pair { TMPBtnType::btPause, 'A' },
+             std::pair { TMPBtnType::btStop, 'S' } })
         shown += form->MediaPlayer1->IsButtonEnabled(button) ? letter : '.';
     return shown;
 }
@@ -100,11 +100,11 @@ void WriteTone(const std::string& path, double seconds)
 void WriteTune(const std::string& path, int notes)
 {
     smf::Track track;
-    track.Tempo(0, 250000).Program(0, 0, 0);  // 240 beats a minute: a quarter note lasts 250 ms
+    track.Tempo(0, 250000).Program(0, 0, 0); // 240 beats a minute: a quarter note lasts 250 ms
     for (int i = 0; i < notes; ++i)
         track.NoteOn(0, 0, 60 + (i * 2) % 12, 100).NoteOff(480, 0, 60 + (i * 2) % 12);
     track.End(0);
-    ASSERT_TRUE(smf::Save(path, smf::File{0, 480, {track}}.Smf()));
+    ASSERT_TRUE(smf::Save(path, smf::File { 0, 480, { track } }.Smf()));
 }
 
-}  // namespace corvane::test
+} // namespace corvane::test

@@ -26,7 +26,6 @@ public:
     explicit PlayerTest(const char* pacing = "0", int ppi = 120);
     ~PlayerTest() override;
 
-
     // The user picks `path` in the dialog under filter entry `filterIndex` and presses Open.
     void Pick(const std::string& path, int filterIndex = 1);
     // The user opens the dialog and cancels it.
@@ -58,4 +57,4 @@ void WriteTone(const std::string& path, double seconds);
 // A short tune: `notes` quarter notes at 240 beats a minute (a quarter of a second each).
 void WriteTune(const std::string& path, int notes);
 
-}  // namespace corvane::test
+} // namespace corvane::test

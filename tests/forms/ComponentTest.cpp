@@ -14,7 +14,7 @@ TEST(Component, AnOwnerFreesWhatItOwnsLastMadeFirst)
 {
     std::vector<std::string> log;
     auto* form = new TProbeForm(nullptr);
-    for (const char* name : {"A", "B", "C"}) {
+    for (const char* name : { "A", "B", "C" }) {
         auto* probe = new TProbe(form);
         probe->SetName(name);
         probe->SetParent(form);
@@ -23,7 +23,7 @@ TEST(Component, AnOwnerFreesWhatItOwnsLastMadeFirst)
     EXPECT_EQ(form->Components().size(), 3u);
     EXPECT_EQ(form->Controls().size(), 3u);
     delete form;
-    EXPECT_EQ(log, (std::vector<std::string>{"destroy C", "destroy B", "destroy A"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "destroy C", "destroy B", "destroy A" }));
 }
 
 TEST(Component, AComponentFreedEarlyLeavesItsOwnerAndForm)
@@ -38,5 +38,5 @@ TEST(Component, AComponentFreedEarlyLeavesItsOwnerAndForm)
     EXPECT_EQ(form.CaptureControl(), nullptr);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

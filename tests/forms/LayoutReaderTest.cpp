@@ -81,31 +81,32 @@ struct BadLayout {
 TEST_F(LayoutReaderTest, RefusesWhatItDoesNotKnowNamingResourceLineAndName)
 {
     const BadLayout cases[] = {
-        {"unknown class", "F: TForm1 {\n Probe1: TProbe {}\n X: TNoSuch {\n }\n}",
-         "TTEST, line 3: unknown class \"TNoSuch\""},
-        {"unknown property", "F: TForm1 {\n Probe1: TProbe {\n  Colour: clRed\n }\n}",
-         "TTEST, line 3: unknown property \"Colour\" of TProbe"},
-        {"unknown form property", "F: TForm1 {\n\n Shape: 3\n Probe1: TProbe {}\n}",
-         "TTEST, line 3: unknown property \"Shape\" of TForm"},
-        {"unknown handler", "F: TForm1 {\n Probe1: TProbe {\n  OnPing: Pong\n }\n}",
-         "TTEST, line 3: OnPing of Probe1: unknown handler \"Pong\""},
-        {"wrong kind", "F: TForm1 {\n Probe1: TProbe { Count: \"seven\" }\n}",
-         "TTEST, line 2: Count of Probe1: expected a whole number, found a text"},
-        {"unknown set member", "F: TForm1 {\n Probe1: TProbe { Modes: [mdOne, mdThree] }\n}",
-         "TTEST, line 2: Modes of Probe1: unknown value \"mdThree\""},
-        {"unknown colour", "F: TForm1 {\n Probe1: TProbe { Tint: clMauve }\n}",
-         "TTEST, line 2: Tint of Probe1: unknown colour the name \"clMauve\""},
-        {"number out of range", "F: TForm1 {\n Probe1: TProbe { Count: 4294967296 }\n}",
-         "TTEST, line 2: Count of Probe1: the number 4294967296 is out of range"},
-        {"unbound reference", "F: TForm1 {\n Probe2: TProbe {}\n}", "TTEST: no component named \"Probe1\""},
-        {"duplicate name", "F: TForm1 {\n Probe1: TProbe {}\n Probe1: TProbe {}\n}",
-         "TTEST, line 3: a second component named \"Probe1\""},
-        {"unclosed object", "F: TForm1 {\n Probe1: TProbe {}\n", "TTEST, line 3: \"F\" is not closed with \"}\""},
-        {"unclosed text", "F: TForm1 {\n Caption: \"open\n}", "TTEST, line 2: text not closed with a quote"},
-        {"stray character", "F: TForm1 {\n Left: 1;\n}", "TTEST, line 2: unexpected character \";\""},
-        {"text after the end", "F: TForm1 {\n Probe1: TProbe {}\n}\n}", "TTEST, line 4: unexpected \"}\" after the layout's end"},
-        {"missing value", "F: TForm1 {\n Left:\n}", "TTEST, line 3: expected a value, found \"}\""},
-        {"empty", "", "TTEST, line 1: expected a name, found the end of the layout"},
+        { "unknown class", "F: TForm1 {\n Probe1: TProbe {}\n X: TNoSuch {\n }\n}",
+            "TTEST, line 3: unknown class \"TNoSuch\"" },
+        { "unknown property", "F: TForm1 {\n Probe1: TProbe {\n  Colour: clRed\n }\n}",
+            "TTEST, line 3: unknown property \"Colour\" of TProbe" },
+        { "unknown form property", "F: TForm1 {\n\n Shape: 3\n Probe1: TProbe {}\n}",
+            "TTEST, line 3: unknown property \"Shape\" of TForm" },
+        { "unknown handler", "F: TForm1 {\n Probe1: TProbe {\n  OnPing: Pong\n }\n}",
+            "TTEST, line 3: OnPing of Probe1: unknown handler \"Pong\"" },
+        { "wrong kind", "F: TForm1 {\n Probe1: TProbe { Count: \"seven\" }\n}",
+            "TTEST, line 2: Count of Probe1: expected a whole number, found a text" },
+        { "unknown set member", "F: TForm1 {\n Probe1: TProbe { Modes: [mdOne, mdThree] }\n}",
+            "TTEST, line 2: Modes of Probe1: unknown value \"mdThree\"" },
+        { "unknown colour", "F: TForm1 {\n Probe1: TProbe { Tint: clMauve }\n}",
+            "TTEST, line 2: Tint of Probe1: unknown colour the name \"clMauve\"" },
+        { "number out of range", "F: TForm1 {\n Probe1: TProbe { Count: 4294967296 }\n}",
+            "TTEST, line 2: Count of Probe1: the number 4294967296 is out of range" },
+        { "unbound reference", "F: TForm1 {\n Probe2: TProbe {}\n}", "TTEST: no component named \"Probe1\"" },
+        { "duplicate name", "F: TForm1 {\n Probe1: TProbe {}\n Probe1: TProbe {}\n}",
+            "TTEST, line 3: a second component named \"Probe1\"" },
+        { "unclosed object", "F: TForm1 {\n Probe1: TProbe {}\n", "TTEST, line 3: \"F\" is not closed with \"}\"" },
+        { "unclosed text", "F: TForm1 {\n Caption: \"open\n}", "TTEST, line 2: text not closed with a quote" },
+        { "stray character", "F: TForm1 {\n Left: 1;\n}", "TTEST, line 2: unexpected character \";\"" },
+        { "text after the end", "F: TForm1 {\n Probe1: TProbe {}\n}\n}",
+            "TTEST, line 4: unexpected \"}\" after the layout's end" },
+        { "missing value", "F: TForm1 {\n Left:\n}", "TTEST, line 3: expected a value, found \"}\"" },
+        { "empty", "", "TTEST, line 1: expected a name, found the end of the layout" },
     };
     for (const BadLayout& c : cases) {
         try {
@@ -125,5 +126,5 @@ TEST_F(LayoutReaderTest, DeepNestingIsRefusedNotRecursedInto)
     EXPECT_THROW(ParseLayout(text, "TTEST"), ELayoutError);
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

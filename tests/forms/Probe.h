@@ -12,7 +12,10 @@ namespace corvane::testing {
 // A control that records what happens to it, for tests of the forms layer.
 class TProbe : public TGraphicControl {
 public:
-    explicit TProbe(TComponent* owner) : TGraphicControl(owner) {}
+    explicit TProbe(TComponent* owner)
+        : TGraphicControl(owner)
+    {
+    }
     ~TProbe() override
     {
         if (log)
@@ -50,7 +53,7 @@ inline void RegisterProbe()
         RegisterClass<TProbe>("TProbe", "TControl")
             .Integer("Count", &TProbe::SetCount)
             .Text("Label", &TProbe::SetLabel)
-            .Flags("Modes", &TProbe::SetModes, {{"mdOne", 1}, {"mdTwo", 2}, {"mdFour", 4}})
+            .Flags("Modes", &TProbe::SetModes, { { "mdOne", 1 }, { "mdTwo", 2 }, { "mdFour", 4 } })
             .Color("Tint", &TProbe::SetTint)
             .Event("OnPing", &TProbe::SetOnPing);
         return true;
@@ -61,8 +64,11 @@ inline void RegisterProbe()
 // A form that tests fill in code.
 class TProbeForm : public TForm {
 public:
-    explicit TProbeForm(TComponent* owner) : TForm(owner) {}
+    explicit TProbeForm(TComponent* owner)
+        : TForm(owner)
+    {
+    }
     using TForm::ReadLayout;
 };
 
-}  // namespace corvane::testing
+} // namespace corvane::testing

@@ -27,5 +27,5 @@ TEST(Resources, AMissingResourceIsAnErrorNamingIt)
     }
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

@@ -13,17 +13,19 @@ struct TitleCase {
 TEST(TitleFromExecutable, FollowsTheTitleRule)
 {
     const TitleCase cases[] = {
-        {"MYPLAYER.EXE", "Myplayer"},
-        {"/usr/local/bin/MYPLAYER.EXE", "Myplayer"},
-        {"/opt/corvane/corvane", "corvane"},
-        {"Corvane", "Corvane"},
-        {"CorVane.bin", "Corvane"},
-        {"Media.Player.v2", "Media"},
-        {"/home/u/.hidden", ""},
-        {"", ""},
-        {"/usr/bin/", ""},
-        {"x", "x"},
-        {"ÉCOLE", "\xC3\x89""cole"},
+        { "MYPLAYER.EXE", "Myplayer" },
+        { "/usr/local/bin/MYPLAYER.EXE", "Myplayer" },
+        { "/opt/corvane/corvane", "corvane" },
+        { "Corvane", "Corvane" },
+        { "CorVane.bin", "Corvane" },
+        { "Media.Player.v2", "Media" },
+        { "/home/u/.hidden", "" },
+        { "", "" },
+        { "/usr/bin/", "" },
+        { "x", "x" },
+        { "ÉCOLE",
+            "\xC3\x89"
+            "cole" },
     };
     for (const TitleCase& c : cases)
         EXPECT_EQ(TitleFromExecutable(c.path), c.title) << c.path;
@@ -32,14 +34,14 @@ TEST(TitleFromExecutable, FollowsTheTitleRule)
 TEST(WithFinalPeriod, AddsAPeriodOnlyAfterCharactersThatSortAboveIt)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"The file is damaged", "The file is damaged."},
-        {"Error 42", "Error 42."},
-        {"Done.", "Done."},
-        {"Stop!", "Stop!"},
-        {"Trailing space ", "Trailing space "},
-        {"(closed)", "(closed)"},
-        {"path/", "path/."},
-        {"", ""},
+        { "The file is damaged", "The file is damaged." },
+        { "Error 42", "Error 42." },
+        { "Done.", "Done." },
+        { "Stop!", "Stop!" },
+        { "Trailing space ", "Trailing space " },
+        { "(closed)", "(closed)" },
+        { "path/", "path/." },
+        { "", "" },
     };
     for (const auto& [message, shown] : cases)
         EXPECT_EQ(WithFinalPeriod(message), shown) << message;
@@ -59,5 +61,5 @@ TEST(FormatText, FillsPrintfSlots)
     EXPECT_EQ(FormatText("%s", ""), "");
 }
 
-}  // namespace
-}  // namespace corvane
+} // namespace
+} // namespace corvane

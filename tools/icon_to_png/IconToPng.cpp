@@ -17,7 +17,7 @@ int Fail(const char* what, GError* error)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
