@@ -21,7 +21,16 @@ button_states() { at states "$1" "push button" "$2"; }
 
 e2e_start
 e2e_start_atspi
-cp "$2" "$E2E_DIR/bell.wav"
+# The WAV twice over: each look at the buttons while it plays is a client of its own, which can
+# take a second on a loaded machine, and the sound must not end meanwhile.
+python3 - "$2" "$E2E_DIR/bell.wav" <<'PY'
+import sys, wave
+with wave.open(sys.argv[1]) as source:
+    params, frames = source.getparams(), source.readframes(source.getnframes())
+with wave.open(sys.argv[2], "wb") as target:
+    target.setparams(params)
+    target.writeframes(frames * 2)
+PY
 readonly PLAYING="My Media Player - bell.wav"
 
 # --- The first run: AT-SPI alone, from the window at rest to the end of the sound.
