@@ -1,9 +1,5 @@
 #include "tests/app/PlayerFixture.h"
 
-#include <cmath>
-
-#include "tools/smf/SmfWriter.h"
-
 namespace corvane::test {
 
 PlayerTest::PlayerTest(const char* pacing, int ppi)
@@ -87,24 +83,6 @@ std::string PlayerTest::Buttons() const
              std::pair { TMPBtnType::btStop, 'S' } })
         shown += form->MediaPlayer1->IsButtonEnabled(button) ? letter : '.';
     return shown;
-}
-
-void WriteTone(const std::string& path, double seconds)
-{
-    const auto frames = static_cast<std::int64_t>(seconds * 44100);
-    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, frames, [](std::int64_t i, int c) {
-        return static_cast<float>(0.25 * std::sin(static_cast<double>(i) * (c ? 0.031 : 0.047)));
-    }));
-}
-
-void WriteTune(const std::string& path, int notes)
-{
-    smf::Track track;
-    track.Tempo(0, 250000).Program(0, 0, 0); // 240 beats a minute: a quarter note lasts 250 ms
-    for (int i = 0; i < notes; ++i)
-        track.NoteOn(0, 0, 60 + (i * 2) % 12, 100).NoteOff(480, 0, 60 + (i * 2) % 12);
-    track.End(0);
-    ASSERT_TRUE(smf::Save(path, smf::File { 0, 480, { track } }.Smf()));
 }
 
 } // namespace corvane::test

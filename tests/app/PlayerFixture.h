@@ -52,9 +52,4 @@ public:
     TForm1* form = nullptr;
 };
 
-// A tone of `seconds` at 44.1 kHz, stereo, 16-bit, different in each channel.
-void WriteTone(const std::string& path, double seconds);
-// A short tune: `notes` quarter notes at 240 beats a minute (a quarter of a second each).
-void WriteTune(const std::string& path, int notes);
-
 } // namespace corvane::test

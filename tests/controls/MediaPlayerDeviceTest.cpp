@@ -2,50 +2,37 @@
 // played through SDL's disk driver (unpaced) into a file in the test's own folder.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/system/Exceptions.h"
 #include "tests/controls/PlayerWindow.h"
-#include "tests/controls/TempDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SoundFiles.h"
+#include "tests/support/TempDir.h"
 
 namespace corvane {
 namespace {
 
+using test::ScopedEnv;
+using test::TempDir;
 using testing::PlayerWindowTest;
-using testing::TempDir;
 
 // A mono 16-bit WAVE file of `seconds` of a quiet 440 Hz tone at 8 kHz.
 bool WriteTone(const std::string& path, int seconds)
 {
-    SF_INFO info {};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    std::vector<float> samples(static_cast<std::size_t>(8000 * seconds));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.25f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(i) / 8000));
-    const bool written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()))
-        == static_cast<sf_count_t>(samples.size());
-    return sf_close(file) == 0 && written;
+    return test::WriteWave(
+        path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, std::int64_t { 8000 } * seconds, [](std::int64_t i, int) {
+            return 0.25f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(i) / 8000));
+        });
 }
 
 class MediaPlayerDeviceTest : public PlayerWindowTest {
 protected:
-    MediaPlayerDeviceTest()
-    {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-    }
+    MediaPlayerDeviceTest() = default;
     ~MediaPlayerDeviceTest() override
     {
         delete form;
@@ -74,6 +61,9 @@ protected:
     }
 
     TempDir dir;
+    ScopedEnv sdlDriver { "SDL_AUDIODRIVER", "disk" };
+    ScopedEnv sdlFile { "SDL_DISKAUDIOFILE", dir.File("out.raw").c_str() };
+    ScopedEnv sdlDelay { "SDL_DISKAUDIODELAY", "0" };
     TMediaPlayer& player = *form->MediaPlayer1;
     const TButtonSet kPlay = ButtonBit(TMPBtnType::btPlay);
     const TButtonSet kPauseStop = ButtonBit(TMPBtnType::btPause) | ButtonBit(TMPBtnType::btStop);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "tests/controls/PlayerWindow.h"
-#include "tests/controls/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace corvane {
 namespace {
 
+using test::TempDir;
 using testing::PlayerWindowTest;
-using testing::TempDir;
 
 class OpenDialogTest : public PlayerWindowTest {
 protected:

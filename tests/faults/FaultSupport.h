@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/app/PlayerFixture.h"
-#include "tests/faults/SparseWave.h"
+#include "tests/support/SparseWave.h"
 
 namespace corvane::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/controls/TempDir.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -56,7 +56,7 @@ struct StartCase {
 
 TEST(ApplicationTitle, ComesFromTheNameTheProgramWasStartedUnder)
 {
-    corvane::testing::TempDir dir;
+    corvane::test::TempDir dir;
     ASSERT_TRUE(dir.Made());
     const std::string link = dir.File("MYPLAYER.EXE");
     ASSERT_EQ(::symlink(CORVANE_TITLE_PROBE, link.c_str()), 0);

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/forms/Application.h"
-#include "tests/faults/SparseWave.h"
+#include "tests/support/SparseWave.h"
 #include "tools/smf/SmfWriter.h"
 
 namespace corvane::test {

@@ -1,4 +1,4 @@
-#include "tests/faults/SparseWave.h"
+#include "tests/support/SparseWave.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/media/MediaTestSupport.h"
+#include "tests/support/SoundFiles.h"
 
 namespace corvane::test {
 
