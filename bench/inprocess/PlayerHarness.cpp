@@ -2,67 +2,50 @@
 
 #include <stdexcept>
 
-#include "platform/forms/Application.h"
 #include "platform/system/Exceptions.h"
 
 namespace corvane::bench {
 
 PlayerHarness::PlayerHarness()
-    : backend_(HeadlessBackend::Current())
 {
-    Application->CreateForm(Form1);
-    if (Form1 == nullptr)
+    if (player_.form == nullptr)
         throw std::runtime_error("the main window could not be made from its layout");
-    form_ = Form1;
-    form_->Show();
-    window_ = backend_.LastWindow();
-    Drain();
+    player_.Drain();
 }
 
-PlayerHarness::~PlayerHarness()
-{
-    delete Form1;
-    Form1 = nullptr;
-}
+PlayerHarness::~PlayerHarness() = default;
 
 bool PlayerHarness::Open(const std::string& path, std::string& error)
 {
-    backend_.dialogAnswers.push_back([path](OpenDialogRequest& request) {
-        request.fileName = path;
-        return true;
-    });
+    player_.Answer(path);
     try {
-        form_->SpeedButton1Click(form_->SpeedButton1);
+        player_.form->SpeedButton1Click(player_.form->SpeedButton1);
     } catch (const Exception& e) {
-        backend_.dialogAnswers.clear();
+        player_.backend.dialogAnswers.clear();
         error = e.Message();
         return false;
     }
     return PlayEnabled();
 }
 
-void PlayerHarness::Close() { form_->MediaPlayer1->Close(); }
-void PlayerHarness::Play() { form_->MediaPlayer1->Play(); }
-void PlayerHarness::Pause() { form_->MediaPlayer1->Pause(); }
-void PlayerHarness::Stop() { form_->MediaPlayer1->Stop(); }
-bool PlayerHarness::PlayEnabled() const { return form_->MediaPlayer1->IsButtonEnabled(TMPBtnType::btPlay); }
-void PlayerHarness::Tick() { form_->Timer1Timer(form_->Timer1); }
+void PlayerHarness::Close() { player_.form->MediaPlayer1->Close(); }
+void PlayerHarness::Play() { player_.form->MediaPlayer1->Play(); }
+void PlayerHarness::Pause() { player_.form->MediaPlayer1->Pause(); }
+void PlayerHarness::Stop() { player_.form->MediaPlayer1->Stop(); }
+bool PlayerHarness::PlayEnabled() const { return player_.form->MediaPlayer1->IsButtonEnabled(TMPBtnType::btPlay); }
+void PlayerHarness::Tick() { player_.form->Timer1Timer(player_.form->Timer1); }
 
 void PlayerHarness::Run(int ms)
 {
     // In steps of 10 ms, so that every tick of the 100 ms timer falls due and is dispatched on
     // its own, as on a real clock.
-    for (int passed = 0; passed < ms; passed += 10) {
-        backend_.Advance(10);
-        Drain();
-    }
+    for (int passed = 0; passed < ms; passed += 10)
+        player_.Tick(10);
 }
 
-std::size_t PlayerHarness::TakeInvalidations() { return window_ == nullptr ? 0 : window_->TakeInvalidations().size(); }
-
-void PlayerHarness::Drain()
+std::size_t PlayerHarness::TakeInvalidations()
 {
-    while (Application->ProcessMessage()) { }
+    return player_.window == nullptr ? 0 : player_.window->TakeInvalidations().size();
 }
 
 } // namespace corvane::bench

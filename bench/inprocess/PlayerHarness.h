@@ -1,14 +1,14 @@
 #pragma once
 
-// The program's own window, built from its real layout on the headless backend, with the real
-// media layer playing through whatever output SDL_AUDIODRIVER names. The benchmarks drive it the
-// way the program's handlers and the transport bar do.
+// The program's own window, built from its real layout on the headless backend by the tests'
+// player driver, with the real media layer playing through whatever output SDL_AUDIODRIVER names.
+// The benchmarks call the program's handlers and the transport bar's actions directly, so that
+// what they time is the player's work and not the clicks' way to it.
 
 #include <cstddef>
 #include <string>
 
-#include "app/Unit1.h"
-#include "platform/backends/headless/HeadlessBackend.h"
+#include "tests/support/PlayerDriver.h"
 
 namespace corvane::bench {
 
@@ -40,14 +40,10 @@ public:
     // The repaints the window was asked for since the last call.
     std::size_t TakeInvalidations();
 
-    TForm1& Form() const { return *form_; }
+    TForm1& Form() const { return *player_.form; }
 
 private:
-    void Drain();
-
-    HeadlessBackend& backend_;
-    TForm1* form_ = nullptr;
-    HeadlessWindow* window_ = nullptr;
+    test::PlayerDriver player_;
 };
 
 } // namespace corvane::bench
