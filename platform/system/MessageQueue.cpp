@@ -115,8 +115,16 @@ std::optional<std::uint64_t> MessageQueue::NextTimerDue() const
 void MessageQueue::Dispatch(const Message& message) const
 {
     CheckGuiThread("Dispatch");
+    if (observer_)
+        observer_(message);
     if (MessageReceiver* receiver = Find(message.window))
         receiver->HandleMessage(message);
+}
+
+void MessageQueue::SetDispatchObserver(std::function<void(const Message&)> observer)
+{
+    CheckGuiThread("SetDispatchObserver");
+    observer_ = std::move(observer);
 }
 
 bool MessageQueue::HasPosted() const

@@ -63,6 +63,10 @@ public:
     std::optional<std::uint64_t> NextTimerDue() const;
     // Hands a message to its receiver; a message for a receiver that has gone is dropped.
     void Dispatch(const Message& message) const;
+    // Shows every message that Dispatch is given to `observer` first, before its receiver (if
+    // any is left) handles it; an empty function removes the observer. One at a time: setting
+    // one replaces the last. For watching the traffic without a dispatch loop of one's own.
+    void SetDispatchObserver(std::function<void(const Message&)> observer);
     bool HasPosted() const;
 
     // Any thread. Returns false when the receiver is not (or no longer) registered.
@@ -96,6 +100,7 @@ private:
     std::function<void()> waker_;
 
     std::unordered_map<WindowHandle, MessageReceiver*> receivers_;
+    std::function<void(const Message&)> observer_;
     std::map<TimerKey, TimerState> timers_;
     WindowHandle nextHandle_ = 1;
     std::size_t timerLimit_ = 1024;

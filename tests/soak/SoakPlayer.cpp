@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/forms/Application.h"
 #include "tests/support/SparseWave.h"
 #include "tools/smf/SmfWriter.h"
 
@@ -55,105 +54,71 @@ SoakPlayer::SoakPlayer()
     : driver_("SDL_AUDIODRIVER", "disk")
     , file_("SDL_DISKAUDIOFILE", "/dev/null")
     , delay_("SDL_DISKAUDIODELAY", "0")
-    , backend_(HeadlessBackend::Current())
 {
-    backend_.realTime = false;
-    backend_.boxes.clear();
-    backend_.dialogAnswers.clear();
-    Application->CreateForm(Form1);
-    form_ = Form1;
-    if (form_ != nullptr) {
-        form_->Show();
-        window_ = backend_.LastWindow();
-    }
+    TheMessageQueue().SetDispatchObserver([this](const Message& message) {
+        if (message.id == MM_MCINOTIFY && player_.form != nullptr
+            && message.window == player_.form->MediaPlayer1->Handle())
+            notices.push_back(Notice { static_cast<MCIDEVICEID>(message.lParam), message.wParam });
+    });
 }
 
-SoakPlayer::~SoakPlayer()
-{
-    delete Form1;
-    Form1 = nullptr;
-}
-
-void SoakPlayer::Click(const TRect& bounds)
-{
-    window_->Click(bounds.left + bounds.Width() / 2, bounds.top + bounds.Height() / 2);
-    Pump();
-}
+SoakPlayer::~SoakPlayer() { TheMessageQueue().SetDispatchObserver(nullptr); }
 
 void SoakPlayer::Pick(const std::string& path, int filterIndex)
 {
-    backend_.dialogAnswers.push_back([path, filterIndex](OpenDialogRequest& request) {
-        request.fileName = path;
-        request.filterIndex = filterIndex;
-        return true;
-    });
-    Click(form_->SpeedButton1->BoundsRect());
+    player_.Pick(path, filterIndex);
+    TakeBoxes();
 }
 
 void SoakPlayer::Cancel()
 {
-    backend_.dialogAnswers.push_back([](OpenDialogRequest&) { return false; });
-    Click(form_->SpeedButton1->BoundsRect());
+    player_.Cancel();
+    TakeBoxes();
 }
 
 void SoakPlayer::Press(TMPBtnType button)
 {
-    const TRect bar = form_->MediaPlayer1->BoundsRect();
-    const TRect face = form_->MediaPlayer1->ButtonRect(button);
-    Click(TRect::FromSize(bar.left + face.left, bar.top + face.top, face.Width(), face.Height()));
+    player_.Press(button);
+    TakeBoxes();
 }
 
 void SoakPlayer::Pump()
 {
-    Message message;
-    while (TheMessageQueue().Peek(message)) {
-        if (message.id == MM_MCINOTIFY && message.window == form_->MediaPlayer1->Handle())
-            notices.push_back(Notice { static_cast<MCIDEVICEID>(message.lParam), message.wParam });
-        // What the application object's dispatch does: an error escaping a handler is shown.
-        try {
-            TheMessageQueue().Dispatch(message);
-        } catch (...) {
-            Application->HandleException(std::current_exception());
-        }
-    }
-    if (backend_.boxes.size() > 0) {
-        boxes_ += backend_.boxes.size();
-        lastBox_ = backend_.boxes.back().request.text;
-        backend_.boxes.clear();
-    }
+    player_.Drain();
+    TakeBoxes();
 }
 
 bool SoakPlayer::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (Pump(); !done(); Pump()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        backend_.WaitForEvents(TheMessageQueue().NextTimerDue());
-    }
-    return true;
+    Pump();
+    const bool held = player_.RunUntil(done, timeout);
+    TakeBoxes();
+    return held;
 }
 
 void SoakPlayer::CloseDevice()
 {
-    form_->MediaPlayer1->Close();
+    player_.form->MediaPlayer1->Close();
     Pump();
 }
 
 void SoakPlayer::DropRecords()
 {
-    backend_.dialogRuns.clear();
-    backend_.dialogMessages.clear();
-    window_->TakeInvalidations();
+    player_.backend.dialogRuns.clear();
+    player_.backend.dialogMessages.clear();
+    player_.window->TakeInvalidations();
 }
 
-std::string SoakPlayer::Buttons() const
+std::string SoakPlayer::Buttons() const { return player_.Buttons(); }
+
+void SoakPlayer::TakeBoxes()
 {
-    std::string shown;
-    for (const auto& [button, letter] : { std::pair { TMPBtnType::btPlay, 'P' }, std::pair { TMPBtnType::btPause, 'A' },
-             std::pair { TMPBtnType::btStop, 'S' } })
-        shown += form_->MediaPlayer1->IsButtonEnabled(button) ? letter : '.';
-    return shown;
+    auto& shown = player_.backend.boxes;
+    if (!shown.empty()) {
+        boxes_ += shown.size();
+        lastBox_ = shown.back().request.text;
+        shown.clear();
+    }
 }
 
 SoakFiles::SoakFiles(const TempDir& dir)

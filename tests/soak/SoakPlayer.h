@@ -1,10 +1,11 @@
 #pragma once
 
 // The program's window on the headless backend with the real media devices, driven for
-// thousands of steps in one process, as tests/app's PlayerTest drives it for a few. Its own
-// message pump records every completion notice addressed to the media control before the control
-// handles it, and its bookkeeping (dialog runs, boxes, repaint records) is dropped at every step,
-// so that the process's memory measures the player and not the test.
+// thousands of steps in one process through the shared player driver, as the app tests drive it
+// for a few. It watches the queue's dispatch and records every completion notice addressed to the
+// media control before the control handles it, and its bookkeeping (dialog runs, boxes, repaint
+// records) is dropped at every step, so that the process's memory measures the player and not the
+// test.
 //
 // The sound goes to SDL's disk driver, unpaced, writing into /dev/null: the fastest real output.
 
@@ -14,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit1.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "tests/media/MediaTestSupport.h"
+#include "tests/support/PlayerDriver.h"
 
 namespace corvane::test {
 
@@ -49,7 +49,7 @@ public:
     void Cancel();
     // A click in the middle of a transport button (enabled or not).
     void Press(TMPBtnType button);
-    // Dispatches everything waiting, recording the notices for the media control.
+    // Dispatches everything waiting (the notices for the media control are recorded as they go).
     void Pump();
     // Pumps until `done` holds; false after `timeout` of real time.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -60,22 +60,21 @@ public:
 
     // Play, Pause, Stop as the bar shows them: "P.." means only Play enabled.
     std::string Buttons() const;
-    TForm1& Form() const { return *form_; }
+    TForm1& Form() const { return *player_.form; }
     std::size_t Boxes() const { return boxes_; }
     const std::string& LastBoxText() const { return lastBox_; }
 
     std::vector<Notice> notices;
 
 private:
-    void Click(const TRect& bounds);
+    // Counts the boxes shown since the last call and forgets the backend's record of them.
+    void TakeBoxes();
 
     TempDir dir_;
     ScopedEnv driver_;
     ScopedEnv file_;
     ScopedEnv delay_;
-    HeadlessBackend& backend_;
-    HeadlessWindow* window_ = nullptr;
-    TForm1* form_ = nullptr;
+    PlayerDriver player_;
     std::size_t boxes_ = 0;
     std::string lastBox_;
 };

@@ -126,6 +126,25 @@ TEST_F(MessageQueueTest, QuitIsAMessageLikeAnyOther)
     EXPECT_EQ(m.wParam, 3u);
 }
 
+TEST_F(MessageQueueTest, TheDispatchObserverSeesEachMessageBeforeItsReceiverUntilRemoved)
+{
+    std::vector<std::string> order;
+    queue.SetDispatchObserver([&](const Message& m) {
+        order.push_back("observed " + std::to_string(m.wParam) + " after " + std::to_string(recorder.seen.size()));
+    });
+    queue.Post({ window, msg::User, 1, 0 });
+    ASSERT_TRUE(queue.SetTimer(window, 7, 10));
+    now += 10;
+    DispatchAll();
+    // A message for no receiver is still shown.
+    queue.Dispatch({ window + 100, msg::User, 3, 0 });
+    queue.SetDispatchObserver(nullptr);
+    queue.Post({ window, msg::User, 4, 0 });
+    DispatchAll();
+    EXPECT_EQ(order, (std::vector<std::string> { "observed 1 after 0", "observed 7 after 1", "observed 3 after 2" }));
+    EXPECT_EQ(recorder.seen.size(), 3u);
+}
+
 // The members that only the GUI thread may use end the process when another thread calls them,
 // in the builds with thread checks; posting stays open to every thread.
 TEST_F(MessageQueueTest, GuiThreadMembersEndTheProcessWhenAnotherThreadCallsThem)
