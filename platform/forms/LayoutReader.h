@@ -24,6 +24,12 @@ namespace corvane {
 // a whole number (decimal or 0x hex, with an optional "-"), a text in double quotes (with \"
 // \\ \n \t escapes), a name (an enumeration value, a colour, a handler), or a set of names in
 // brackets. Children are made in the order they stand, which is also their drawing order.
+//
+// Reading is three steps, each in a file of its own: the lexer (LayoutLexer.h) cuts the text
+// into tokens, the parser (ParseLayout, LayoutParser.cpp) builds the tree below from them with
+// one token of look-ahead, and the applier (ApplyLayout, LayoutApplier.cpp) makes and sets the
+// components through the class registry. All three report through FailInLayout
+// (LayoutError.h), so every error at a place in the text reads "RESOURCE, line N: ...".
 
 struct LayoutProperty {
     std::string name;
