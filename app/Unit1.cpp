@@ -1,10 +1,21 @@
 #include "app/Unit1.h"
 
+#include "platform/forms/ClassRegistry.h"
 #include "platform/system/Strings.h"
 
 using namespace corvane;
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// The stored layout's root names the window's class, which takes the properties of every form.
+const bool kRegistered = [] {
+    RegisterAbstractClass<TForm1>("TForm1", "TForm");
+    return true;
+}();
+
+} // namespace
 
 TForm1::TForm1(TComponent* Owner)
     : TForm(Owner)

@@ -27,6 +27,15 @@ const PropertySetter* ComponentClass::FindProperty(const std::string& property) 
     return nullptr;
 }
 
+bool ComponentClass::IsA(const ComponentClass& other) const
+{
+    for (const ComponentClass* cls = this; cls;
+         cls = cls->base.empty() ? nullptr : ClassRegistry::Instance().Find(cls->base))
+        if (cls == &other)
+            return true;
+    return false;
+}
+
 ClassRegistry& ClassRegistry::Instance()
 {
     static ClassRegistry registry;

@@ -43,6 +43,8 @@ struct ComponentClass {
 
     // The setter for `property`, looked up here and then in the bases; null when unknown.
     const PropertySetter* FindProperty(const std::string& property) const;
+    // True when this class is `other` or inherits from it (through registered bases).
+    bool IsA(const ComponentClass& other) const;
 };
 
 // Every class that layouts can name, by name.

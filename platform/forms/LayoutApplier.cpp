@@ -33,6 +33,14 @@ void ApplyProperties(const std::vector<LayoutProperty>& properties, TComponent& 
 void ApplyLayout(const LayoutObject& layout, TComponent& root, const ComponentClass& rootClass,
     const LayoutBindings& bindings, const std::string& resource)
 {
+    // The root names its class as a child does: a class the registry knows, here a form class
+    // (`rootClass` or one registered as inheriting it). Its properties are `rootClass`'s.
+    const ComponentClass* named = ClassRegistry::Instance().Find(layout.className);
+    if (!named)
+        FailInLayout(resource, layout.line, "unknown class \"" + layout.className + "\"");
+    if (!named->IsA(rootClass))
+        FailInLayout(resource, layout.line,
+            "\"" + layout.name + "\" is a " + layout.className + ", which is not a " + rootClass.name);
     root.SetName(layout.name);
     root.SetLoading(true);
     ApplyProperties(layout.properties, root, rootClass, bindings, resource);

@@ -49,10 +49,13 @@ struct LayoutObject {
 // than a few levels, or a text larger than a layout can be, is refused the same way.
 LayoutObject ParseLayout(std::string_view text, const std::string& resource);
 
-// Applies the parsed layout to `root`: sets the root's properties through `rootClass`, makes
-// every child component with `root` as its owner, sets their properties, binds references and
-// handlers through `bindings`. An unknown class, property or handler, a value of the wrong
-// kind, or a reference left unbound raises ELayoutError naming the resource, line and name.
+// Applies the parsed layout to `root`: checks that the root names a registered class that is
+// `rootClass` or inherits it (a form's own class registers itself with RegisterAbstractClass,
+// inheriting "TForm"), sets the root's properties through `rootClass`, makes every child
+// component with `root` as its owner, sets their properties, binds references and handlers
+// through `bindings`. An unknown class, property or handler, a root of another class, a value
+// of the wrong kind, or a reference left unbound raises ELayoutError naming the resource, line
+// and name.
 void ApplyLayout(const LayoutObject& layout, TComponent& root, const ComponentClass& rootClass,
     const LayoutBindings& bindings, const std::string& resource);
 

@@ -12,9 +12,17 @@
 #include "platform/controls/SpeedButton.h"
 #include "platform/controls/Timer.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/ClassRegistry.h"
 #include "platform/forms/Form.h"
 
 namespace corvane::testing {
+
+// The layouts read here name the program's form class at their root; TPlayerWindow and the
+// tests' bare forms stand in for it.
+inline const bool kProgramFormClass = [] {
+    RegisterAbstractClass<TForm>("TForm1", "TForm");
+    return true;
+}();
 
 // The player's window as the program's stored layout "TFORM1" describes it, read with the
 // real controls; its two handlers only count their calls (and may run a test's hook).

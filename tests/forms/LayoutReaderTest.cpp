@@ -107,6 +107,8 @@ TEST_F(LayoutReaderTest, RefusesWhatItDoesNotKnowNamingResourceLineAndName)
             "TTEST, line 4: unexpected \"}\" after the layout's end" },
         { "missing value", "F: TForm1 {\n Left:\n}", "TTEST, line 3: expected a value, found \"}\"" },
         { "empty", "", "TTEST, line 1: expected a name, found the end of the layout" },
+        { "unknown root class", "\nF: TNoSuch {\n}", "TTEST, line 2: unknown class \"TNoSuch\"" },
+        { "root of a component class", "F: TProbe {\n}", "TTEST, line 1: \"F\" is a TProbe, which is not a TForm" },
     };
     for (const BadLayout& c : cases) {
         try {

@@ -56,6 +56,8 @@ inline void RegisterProbe()
             .Flags("Modes", &TProbe::SetModes, { { "mdOne", 1 }, { "mdTwo", 2 }, { "mdFour", 4 } })
             .Color("Tint", &TProbe::SetTint)
             .Event("OnPing", &TProbe::SetOnPing);
+        // The test layouts' root names the program's form class, as its own layout does.
+        RegisterAbstractClass<TForm>("TForm1", "TForm");
         return true;
     }();
     (void)registered;

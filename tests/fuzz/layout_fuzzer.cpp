@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/forms/ClassRegistry.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/LayoutReader.h"
 #include "platform/system/Exceptions.h"
@@ -17,6 +18,12 @@ public:
     {
     }
 };
+
+// The seeds' root names the program's form class, as its own layout does.
+const bool kRegistered = [] {
+    corvane::RegisterAbstractClass<corvane::TForm>("TForm1", "TForm");
+    return true;
+}();
 
 } // namespace
 
