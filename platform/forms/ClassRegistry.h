@@ -71,10 +71,7 @@ public:
     ClassBuilder& Integer(const std::string& name, void (T::*set)(int))
     {
         return Add(name, [set](T& c, const LayoutValue& v, const LayoutBindings&) {
-            Expect(v, LayoutValue::Kind::Integer, "a whole number");
-            if (v.integer < -2147483648LL || v.integer > 2147483647LL)
-                throw PropertyValueError("the number " + std::to_string(v.integer) + " is out of range");
-            (c.*set)(static_cast<int>(v.integer));
+            (c.*set)(IntegerValue(v, -2147483648LL, 2147483647LL));
         });
     }
 
@@ -154,8 +151,7 @@ public:
             (c.*get)().SetName(v.text);
         });
         Add(prefix + ".Height", [get](T& c, const LayoutValue& v, const LayoutBindings&) {
-            Expect(v, LayoutValue::Kind::Integer, "a whole number");
-            (c.*get)().SetHeight(static_cast<int>(v.integer));
+            (c.*get)().SetHeight(IntegerValue(v, -TFont::kMaxHeight, TFont::kMaxHeight));
         });
         Add(prefix + ".Color",
             [get](T& c, const LayoutValue& v, const LayoutBindings&) { (c.*get)().SetColor(ColorValue(v)); });
@@ -174,6 +170,15 @@ public:
     {
         if (v.kind != kind)
             throw PropertyValueError(std::string("expected ") + what + ", found " + v.Describe());
+    }
+
+    // The whole number `v` holds, when it lies in [min, max].
+    static int IntegerValue(const LayoutValue& v, long long min, long long max)
+    {
+        Expect(v, LayoutValue::Kind::Integer, "a whole number");
+        if (v.integer < min || v.integer > max)
+            throw PropertyValueError("the number " + std::to_string(v.integer) + " is out of range");
+        return static_cast<int>(v.integer);
     }
 
 private:

@@ -31,6 +31,9 @@ struct TFontStyles {
 // character height.
 class TFont {
 public:
+    // The largest height, either way, that a layout may give a font.
+    static constexpr int kMaxHeight = 32767;
+
     TFont();
     TFont(const TFont& other);
     TFont& operator=(const TFont& other);
