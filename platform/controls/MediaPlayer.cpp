@@ -68,7 +68,7 @@ TMediaPlayer::TMediaPlayer(TComponent* owner)
     SetTabStop(true);
     UpdateButtons();
     if (auto* desktop = Application->Platform().Find<MediaControlsService>())
-        mediaControls_ = desktop->PublishMediaControls(*this);
+        mediaControls_ = std::make_unique<MediaPlayerControls>(*this, *desktop);
 }
 
 TMediaPlayer::~TMediaPlayer()
@@ -259,49 +259,6 @@ void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
         DoPause();
     else if (*button == TMPBtnType::btStop)
         DoStop();
-}
-
-void TMediaPlayer::MediaCommand(MediaAction action)
-{
-    // As from the bar, errors are dropped and a disabled button's action does nothing; and while
-    // the form takes no input (a modal box or dialog is up), no action does anything.
-    if (Parent() && !Parent()->Enabled())
-        return;
-    const bool playing = Mode() == TMPModes::mpPlaying;
-    switch (action) {
-    case MediaAction::Play:
-        Perform(TMPBtnType::btPlay);
-        break;
-    case MediaAction::Pause:
-        if (playing)
-            Perform(TMPBtnType::btPause);
-        break;
-    case MediaAction::PlayPause:
-        Perform(playing && IsButtonEnabled(TMPBtnType::btPause) ? TMPBtnType::btPause : TMPBtnType::btPlay);
-        break;
-    case MediaAction::Stop:
-        Perform(TMPBtnType::btStop);
-        break;
-    }
-}
-
-MediaControlsState TMediaPlayer::MediaState() const
-{
-    MediaControlsState state;
-    const bool resumed = state_ == TransportState::Paused && Mode() == TMPModes::mpPlaying;
-    state.status = state_ == TransportState::Playing || resumed ? MediaStatus::Playing
-        : state_ == TransportState::Paused                      ? MediaStatus::Paused
-                                                                : MediaStatus::Stopped;
-    if (device_.IsOpen()) {
-        state.track = opens_;
-        state.title = openFile_.substr(openFile_.rfind('/') + 1);
-        if (const MediaResult<std::uint32_t> length = device_.Status(MediaStatusItem::Length); length.Ok())
-            state.length = ClampToInt(length.value);
-    }
-    state.canPlay = IsButtonEnabled(TMPBtnType::btPlay);
-    state.canPause = IsButtonEnabled(TMPBtnType::btPause);
-    state.canStop = IsButtonEnabled(TMPBtnType::btStop);
-    return state;
 }
 
 int TMediaPlayer::Length() const

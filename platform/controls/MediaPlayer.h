@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/controls/MciClient.h"
-#include "platform/controls/MediaControlsService.h"
+#include "platform/controls/MediaPlayerControls.h"
 #include "platform/controls/TransportBar.h"
 #include "platform/forms/Control.h"
 #include "platform/media/Mci.h"
@@ -31,12 +31,15 @@ enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, 
 // come to the control's own handle; one for another device than the open one is ignored. The
 // control takes the keyboard focus; its focus rectangle shows whenever it has the focus.
 //
-// The control publishes itself in the desktop's media controls from its creation to its
-// destruction (see MediaControlsHost): their Play and Stop are its buttons' actions; their Pause
-// is the Pause button's while the device plays and nothing otherwise (it does not resume); and
-// PlayPause pauses when Pause is enabled and the device plays, and is Play otherwise.
-class TMediaPlayer : public TControl, public MessageReceiver, private MediaControlsHost {
+// Where the backend offers the desktop's media controls, the control is published there from its
+// creation to its destruction, through its own entry (MediaPlayerControls), which carries the
+// desktop's actions out with Press and reads what it shows from the queries below.
+class TMediaPlayer : public TControl, public MessageReceiver {
 public:
+    // What the bar shows of the device; the buttons' enabled states are a function of it.
+    // Paused stays after Pause resumes the device, until Play or Stop.
+    enum class TransportState { NoDevice, Stopped, Playing, Paused };
+
     explicit TMediaPlayer(TComponent* owner);
     // Withdraws from the media controls, closes the open device (waiting), then stops taking
     // notices.
@@ -101,6 +104,13 @@ public:
     MCIDEVICEID DeviceID() const { return device_.Id(); }
     // The handle that the device's completion notices are addressed to.
     WindowHandle Handle() const { return handle_; }
+    TransportState Transport() const { return state_; }
+    // The file of the open device (empty without one), and the number of successful opens so far.
+    const std::string& OpenFile() const { return openFile_; }
+    unsigned Opens() const { return opens_; }
+    // Carries out `button`'s action as a click on it does: nothing while it is disabled or
+    // without a device, and errors are not raised.
+    void Press(TMPBtnType button) { Perform(button); }
 
     // The bar as drawn: whether a button is enabled now, the button with the keyboard focus,
     // the button drawn sunk under the mouse (none when none), and where a button is drawn
@@ -141,11 +151,7 @@ protected:
     void EnabledChanged() override { MediaChanged(); }
 
 private:
-    // MediaControlsHost. The status is Playing for a device resumed with Pause, which the bar
-    // shows as paused.
-    void MediaCommand(MediaAction action) override;
-    MediaControlsState MediaState() const override;
-    int MediaPosition() const override { return Position(); }
+    // Tells the media controls, if published, that what they show may have changed.
     void MediaChanged();
 
     // The shown buttons among Play, Pause and Stop, left to right: the accessible parts.
@@ -155,8 +161,6 @@ private:
     std::vector<AccessibleStates> ButtonStates() const;
     void AnnounceButtons(const std::vector<AccessibleStates>& before) const;
 
-    // What the bar shows of the device; the buttons' enabled states are a function of it.
-    enum class TransportState { NoDevice, Stopped, Playing, Paused };
     void SetState(TransportState state);
     void UpdateButtons();
 
@@ -189,7 +193,7 @@ private:
     TransportBar bar_;
     std::string openFile_; // the file of the open device
     unsigned opens_ = 0; // successful opens so far
-    std::unique_ptr<MediaControls> mediaControls_;
+    std::unique_ptr<MediaPlayerControls> mediaControls_;
 };
 
 } // namespace corvane
