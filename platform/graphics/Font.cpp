@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <tuple>
 
 #include "platform/graphics/Geometry.h"
@@ -16,22 +18,39 @@ namespace corvane {
 
 namespace {
 
+// A character of a symbol face and the stand-in's glyph that shows it, as UTF-8.
+struct SymbolGlyph {
+    char from;
+    const char* to;
+};
+
 // A face that layouts name, the face drawn in its place, and the ratio of its cell height to
-// its character height (for negative heights).
+// its character height (for negative heights). A symbol face also names the characters it shows
+// as the stand-in's glyphs, and the glyph whose ink is fitted to the character height (symbol
+// faces have tall lines around small glyphs, and it is the glyph that must fill the height);
+// other faces fit their line height to the cell height.
 struct StandIn {
     std::string_view name;
     std::string_view family;
     int cellNumerator;
     int cellDenominator;
-    bool symbols;
+    std::span<const SymbolGlyph> symbols = {};
+    hb_codepoint_t fittedGlyph = 0; // 0: the line height is fitted
+};
+
+// The symbol face's characters that the layouts use, and the icon font's glyphs they show: its
+// outlined folders, closed and open (at private-use code points of the icon font).
+constexpr SymbolGlyph kIconFolders[] = {
+    { '0', "\uF114" }, // closed folder
+    { '1', "\uF115" }, // open folder
 };
 
 // The symbol face's stand-in is an icon font drawn for interface sizes: its outlined open folder
 // keeps closed strokes from 10 to 20 pixels, where an emoji font's detailed drawing fades to a
-// few grey dots.
+// few grey dots. It is fitted on that open folder.
 constexpr StandIn kStandIns[] = {
-    { "MS Sans Serif", "DejaVu Sans", 16, 13, false },
-    { "Wingdings", "FontAwesome", 16, 13, true },
+    { "MS Sans Serif", "DejaVu Sans", 16, 13 },
+    { "Wingdings", "FontAwesome", 16, 13, kIconFolders, 0xF115 },
 };
 
 // A face with no stand-in is asked of fontconfig by its own name.
@@ -40,17 +59,16 @@ StandIn StandInFor(std::string_view name)
     for (const StandIn& standIn : kStandIns)
         if (standIn.name == name)
             return standIn;
-    return StandIn { name, name, 16, 13, false };
+    return StandIn { name, name, 16, 13 };
 }
 
-// The symbol face's characters that the layouts use, and the stand-in's glyphs they show: its
-// outlined folders, closed and open (at private-use code points of the icon font).
-constexpr hb_codepoint_t kOpenFolder = 0xF115;
-constexpr const char* kOpenFolderText = "\uF115";
-constexpr std::pair<char, const char*> kSymbols[] = {
-    { '0', "\uF114" }, // closed folder
-    { '1', kOpenFolderText },
-};
+// The UTF-8 text of one code point.
+std::string GlyphText(hb_codepoint_t glyph)
+{
+    char text[8] = {};
+    g_unichar_to_utf8(static_cast<gunichar>(glyph), text);
+    return text;
+}
 
 PangoContext* MeasuringContext()
 {
@@ -82,13 +100,13 @@ int MeasuredHeight(PangoFontDescription* description, const char* text = "0", bo
 int LogicalHeight(PangoFontDescription* description) { return MeasuredHeight(description); }
 
 // How far a face reaches above and below its baseline, as fractions of its size, from its
-// outlines before hinting: its ascent and descent, or the ink of its open-folder glyph.
+// outlines before hinting: its ascent and descent, or the ink of the glyph it is fitted on.
 struct Reach {
     double above = 0;
     double below = 0;
 };
 
-std::optional<Reach> OutlineReach(const PangoFontDescription* description, bool symbols)
+std::optional<Reach> OutlineReach(const PangoFontDescription* description, hb_codepoint_t fittedGlyph)
 {
     PangoContext* context = MeasuringContext();
     PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, description);
@@ -98,10 +116,10 @@ std::optional<Reach> OutlineReach(const PangoFontDescription* description, bool 
     int xScale = 0, yScale = 0;
     hb_font_get_scale(shaper, &xScale, &yScale);
     std::optional<Reach> reach;
-    if (symbols) {
+    if (fittedGlyph != 0) {
         hb_codepoint_t glyph = 0;
         hb_glyph_extents_t ink {};
-        if (hb_font_get_nominal_glyph(shaper, kOpenFolder, &glyph) && hb_font_get_glyph_extents(shaper, glyph, &ink))
+        if (hb_font_get_nominal_glyph(shaper, fittedGlyph, &glyph) && hb_font_get_glyph_extents(shaper, glyph, &ink))
             reach = Reach { double(ink.y_bearing), -double(ink.y_bearing + ink.height) };
     } else {
         hb_font_extents_t line {};
@@ -124,13 +142,12 @@ int RoundedHeight(const Reach& reach, int size)
 }
 
 // The largest absolute size (pango units, in eighths of a pixel) at which `family` measures at
-// most `height` pixels: its line height, or for a symbol face the ink of its open-folder glyph
-// (symbol faces have tall lines around small glyphs, and it is the glyph that must fill the
-// character height). Fitted once per family and height.
-int FittedSize(const std::string& family, const TFontStyles& style, int height, bool symbols)
+// most `height` pixels: its line height, or the ink of `fittedGlyph` when that is not 0. Fitted
+// once per family, glyph and height.
+int FittedSize(const std::string& family, const TFontStyles& style, int height, hb_codepoint_t fittedGlyph)
 {
-    static std::map<std::tuple<std::string, bool, bool, int, bool>, int> cache;
-    const auto key = std::make_tuple(family, style.bold, style.italic, height, symbols);
+    static std::map<std::tuple<std::string, bool, bool, int, hb_codepoint_t>, int> cache;
+    const auto key = std::make_tuple(family, style.bold, style.italic, height, fittedGlyph);
     if (const auto it = cache.find(key); it != cache.end())
         return it->second;
     PangoFontDescription* probe = pango_font_description_new();
@@ -138,15 +155,16 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     pango_font_description_set_weight(probe, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(probe, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(probe, height * PANGO_SCALE);
+    const std::string glyphText = fittedGlyph != 0 ? GlyphText(fittedGlyph) : std::string();
     const auto measure = [&](int size) {
         pango_font_description_set_absolute_size(probe, size);
-        return symbols ? MeasuredHeight(probe, kOpenFolderText, true) : LogicalHeight(probe);
+        return fittedGlyph != 0 ? MeasuredHeight(probe, glyphText.c_str(), true) : LogicalHeight(probe);
     };
     // Every size measured loads a font, so the answer is worked out from the outlines, which
     // one font gives, and pango only confirms that it fits; a size the outlines get wrong is
     // walked down from.
     constexpr int kStep = PANGO_SCALE / 8;
-    const std::optional<Reach> reach = OutlineReach(probe, symbols);
+    const std::optional<Reach> reach = OutlineReach(probe, fittedGlyph);
     int low = height * PANGO_SCALE;
     if (reach) {
         // Rounding only adds, so the unrounded size is the most it can be.
@@ -158,8 +176,8 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
         low -= kStep;
     // Without the outlines' figures, nothing says that the first size that fits is the largest;
     // nor for a symbol glyph, whose hinting snaps its top and bottom to whole pixels and so can
-    // make it measure less than its outlines say (the open folder fits up to half a pixel more).
-    const int tries = !reach ? 64 : symbols ? 8 : 0;
+    // make it measure less than its outlines say (the icon font's open folder fits up to half a pixel more).
+    const int tries = !reach ? 64 : fittedGlyph != 0 ? 8 : 0;
     for (int tried = 0; tried < tries && measure(low + kStep) <= height; ++tried)
         low += kStep;
     pango_font_description_free(probe);
@@ -269,8 +287,8 @@ const PangoFontDescription* TFont::Description() const
         pango_font_description_set_weight(description_, style_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(description_, style_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
         pango_font_description_set_absolute_size(description_,
-            standIn.symbols ? FittedSize(family, style_, characterHeight, true)
-                            : FittedSize(family, style_, cellHeight, false));
+            standIn.fittedGlyph != 0 ? FittedSize(family, style_, characterHeight, standIn.fittedGlyph)
+                                     : FittedSize(family, style_, cellHeight, 0));
     }
     return description_;
 }
@@ -289,16 +307,17 @@ int TFont::TextWidth(std::string_view text) const
     return logical.width;
 }
 
-bool TFont::ShowsSymbols() const { return charset_ == TFontCharset::Symbol && StandInFor(name_).symbols; }
+bool TFont::ShowsSymbols() const { return charset_ == TFontCharset::Symbol && !StandInFor(name_).symbols.empty(); }
 
 std::string TFont::DisplayText(std::string_view text) const
 {
     if (!ShowsSymbols())
         return std::string(text);
+    const StandIn standIn = StandInFor(name_);
     std::string shown;
     for (const char c : text) {
         const char* symbol = nullptr;
-        for (const auto& [from, to] : kSymbols)
+        for (const auto& [from, to] : standIn.symbols)
             if (from == c)
                 symbol = to;
         if (symbol)

@@ -26,9 +26,9 @@ struct TFontStyles {
 // Faces named by a layout are drawn with a stand-in that the machine has (the table in
 // Font.cpp); the stand-in is sized so that its line height is the cell height of the face it
 // stands in for, so text measures the same on every machine: a "MS Sans Serif" of height -13
-// measures 16 pixels high. A symbol-set face maps its characters to the stand-in's glyphs for
-// what they show (the open folder for "1"), and is sized so that the open folder's ink fills the
-// character height.
+// measures 16 pixels high. A symbol face's entry in the table also says which of its characters
+// show as which of the stand-in's glyphs (with a symbol character set), and on which glyph it is
+// fitted: it is sized so that that glyph's ink fills the character height.
 class TFont {
 public:
     // The largest height, either way, that a layout may give a font.
