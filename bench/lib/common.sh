@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by bench/run: the scratch folder, the processes the benchmark starts and ends, waiting
 # with a time-out, the arithmetic, and the table of figures.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by bench/run: one function a group of figures. Each measures the player and its peer
 # in the same run, the same way, and adds its lines to the table with `row`.
 
@@ -102,7 +103,6 @@ fig_truth()
     rm -f "$BENCH_DIR/truth.raw"
     local buffer
     buffer=$(_value "$out" output_buffer_ms)
-    PLAYER_FRAMES=$(_value "$out" output_buffer_frames)
     row "position truth: gauge vs frames the output took, worst (ms)" "$(_value "$out" position_max_error_ms)" \
         "one output buffer" "$buffer" atmost 25 "<= 25 ms"
     row "position at the end minus the length (ms)" "$(_abs "$(_value "$out" end_gauge_minus_length_ms)")" - - \

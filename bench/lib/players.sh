@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by bench/run: starting the player and its peers, driving the player as a person would,
 # and reading what a running process costs from /proc.
 

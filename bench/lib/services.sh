@@ -1,8 +1,10 @@
+# shellcheck shell=bash
 # Sourced by bench/run: the private services every measured program shares, each started once
 # and ended by the clean-up: a real-time paced sound sink (a PulseAudio null sink of its own), an
 # X display with a window manager at the layout's density, and a session bus.
 
 SINK="nullsink"
+# shellcheck disable=SC2034 # read by costs (players.sh)
 SINK_PID="" # the server's process, whose CPU the stream figures count
 
 # start_sink: a private PulseAudio server whose only sink is a null sink paced in real time, and a
@@ -12,6 +14,7 @@ SINK_PID="" # the server's process, whose CPU the stream figures count
 start_sink()
 {
     local socket="$BENCH_DIR/pulse.sock" pid
+    # shellcheck disable=SC2174 # only the runtime folder itself must be private
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     bench_spawn SINK_PID pulseaudio --daemonize=no --exit-idle-time=-1 -n \
         --load="module-native-protocol-unix auth-anonymous=1 socket=$socket" \
@@ -50,11 +53,13 @@ wait_for_silence() { bench_until "$BENCH_TIMEOUT" _silence_now; }
 # memory, so no program writes settings or starts services that outlive it.
 start_display()
 {
+    # shellcheck disable=SC2034 # bench_spawn's output: the clean-up ends these, nothing else needs them
     local pid
     bench_spawn pid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp \
         3>"$BENCH_DIR/display" >"$BENCH_DIR/xvfb.out" 2>"$BENCH_DIR/xvfb.err"
     bench_until "$BENCH_TIMEOUT" grep -q '[0-9]' "$BENCH_DIR/display" || bench_die "Xvfb did not start"
-    export DISPLAY=":$(tr -dc '0-9' <"$BENCH_DIR/display")"
+    DISPLAY=":$(tr -dc '0-9' <"$BENCH_DIR/display")"
+    export DISPLAY
     bench_until "$BENCH_TIMEOUT" xdpyinfo || bench_die "display $DISPLAY does not answer"
     bench_spawn pid openbox --sm-disable >"$BENCH_DIR/openbox.out" 2>"$BENCH_DIR/openbox.err"
     bench_until "$BENCH_TIMEOUT" _wm_running || bench_die "openbox did not start"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by bench/run: the figures taken from running programs. The player runs as a person
 # uses it (its real window under Xvfb, the file picked in the real dialog, Play pressed with the
 # mouse) with its sound going to the private sink; each peer plays the same file to the same
@@ -11,7 +12,7 @@
 # chooser, as the toolkit's floor.
 fig_wav()
 {
-    local play paused stopped peakLong restStopped peakShort drawsPaused drawsStopped pid
+    local peakLong restStopped peakShort drawsPaused drawsStopped pid
     local cpuPlay wakePlay srvPlay cpuPaused wakePaused cpuStopped srvIdle
     ours_start ours_wav
     ours_open "$WAV_LONG"

@@ -33,7 +33,7 @@ check_player()
     e2e_until "the frame at 478,230 sized ${ew}x$eh (device pixels)" frame_is "478 230 $ew $eh"
     read -r fx fy fw fh <<<"$(e2e_frame "$window")"
     e2e_log "frame extents $l,$r,$t,$b; outer frame $fw x $fh at $fx,$fy"
-    [ $((fx + fw)) -le $SCREEN_W ] && [ $((fy + fh)) -le $SCREEN_H ] || e2e_fail "the window is not on the screen"
+    ((fx + fw <= SCREEN_W && fy + fh <= SCREEN_H)) || e2e_fail "the window is not on the screen"
     read -r cx cy cw ch <<<"$(e2e_client "$window")"
     e2e_log "client area $cw x $ch device pixels"
     sleep 0.5

@@ -106,7 +106,8 @@ e2e_start()
         >"$E2E_DIR/xvfb.out" 2>&1 &
     E2E_PIDS+=($!)
     e2e_until "Xvfb to report its display" grep -q '[0-9]' "$E2E_DIR/display"
-    export DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
+    DISPLAY=":$(tr -dc '0-9' <"$E2E_DIR/display")"
+    export DISPLAY
     e2e_until "display $DISPLAY to answer" _e2e_x xdpyinfo
     # The first key xdotool sends on a new server switches the core keyboard over to the
     # XTEST device, and a client that takes the switch's mapping notice then loses that key
@@ -184,6 +185,7 @@ e2e_wait_line() { e2e_until "$1 to print \"$2\"" grep -Eq -- "$2" "$E2E_DIR/$1.o
 # e2e_wait_exit NAME: waits until NAME ends and sets E2E_STATUS to its exit status; then checks
 # that nothing it started (a bus daemon, an accessibility bus, a settings service) is left.
 E2E_STATUS=""
+# shellcheck disable=SC2034 # E2E_STATUS is read by the scripts that source this file
 e2e_wait_exit()
 {
     local name=$1 pid=${E2E_LAUNCHED[$1]}

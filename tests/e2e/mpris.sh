@@ -15,7 +15,7 @@ readonly PLAYER SOUND TITLE="Corvane Media Player"
 command -v playerctl >/dev/null || e2e_fail "playerctl is not installed (scripts/install-deps)"
 
 # le32 N: N as four little-endian bytes.
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+le32() { printf '%b' "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
 # repeated_wav FILE TIMES: SOUND's samples TIMES over, so that it plays long enough.
 repeated_wav()
 {

@@ -18,7 +18,8 @@ WAV=$(realpath "$3")
 MIDI=$(realpath "$4")
 readonly PLAYER RESEMBLES WAV MIDI
 readonly TITLE="Corvane Media Player"
-readonly APP_TITLE=$(basename "$PLAYER" | cut -d. -f1)
+APP_TITLE=$(basename "$PLAYER" | cut -d. -f1)
+readonly APP_TITLE
 
 e2e_start
 e2e_start_pipewire

@@ -13,7 +13,8 @@ MATCHES=$(realpath "$2")
 SOUND=$(realpath "$3")
 readonly PLAYER MATCHES SOUND
 readonly TITLE="Corvane Media Player"
-readonly APP_TITLE=$(basename "$PLAYER" | cut -d. -f1)
+APP_TITLE=$(basename "$PLAYER" | cut -d. -f1)
+readonly APP_TITLE
 readonly FACE="240,240,240"
 
 e2e_start

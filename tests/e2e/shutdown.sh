@@ -33,7 +33,7 @@ for sound in "$@"; do
 
     pid=$(pgrep -s "${E2E_LAUNCHED[player$round]}" -x "$(basename "$PLAYER" | cut -c1-15)" | head -n 1)
     [ -n "$pid" ] || e2e_fail "no player process found"
-    threads=$(ls "/proc/$pid/task" | wc -l)
+    threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 | wc -l)
     e2e_log "playing, with $threads threads"
     e2e_close_by_wm "$window"
     e2e_wait_exit "player$round"

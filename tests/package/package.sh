@@ -18,9 +18,9 @@ readonly APP_ID=org.corvane.MediaPlayer
 readonly FILES=(
     /usr/bin/corvane
     /usr/lib/corvane/corvane-media.so
-    /usr/share/applications/$APP_ID.desktop
-    /usr/share/icons/hicolor/48x48/apps/$APP_ID.png
-    /usr/share/metainfo/$APP_ID.metainfo.xml
+    "/usr/share/applications/$APP_ID.desktop"
+    "/usr/share/icons/hicolor/48x48/apps/$APP_ID.png"
+    "/usr/share/metainfo/$APP_ID.metainfo.xml"
 )
 
 log() { echo "-- $*" >&2; }
@@ -54,7 +54,7 @@ log "making the package"
 start=$SECONDS
 (cd "$BUILD" && cpack -G DEB -B "$WORK/cpack") >"$WORK/cpack.out" 2>&1 || { cat "$WORK/cpack.out" >&2; fail "cpack"; }
 debs=("$WORK"/cpack/corvane_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single corvane .deb: ${debs[*]}"
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "cpack made no single corvane .deb: ${debs[*]}"
 DEB=${debs[0]}
 log "$(basename "$DEB") in $((SECONDS - start)) s"
 
@@ -104,6 +104,7 @@ done
 log "the installed player"
 (
     source "$HERE/../e2e/lib.sh"
+    # shellcheck disable=SC2317 # called by e2e_until
     title_is() { [ "$(e2e_title "$1")" = "$2" ]; }
 
     e2e_start
@@ -133,7 +134,7 @@ log "the installed player on Wayland, with PipeWire as the sound server"
 
     E2E_WM=none
     e2e_start
-    e2e_start_weston
+    e2e_start_weston 1
     e2e_start_pipewire
     cp "$SOUND" "$E2E_DIR/chime.wav"
     cd "$E2E_DIR"
@@ -146,6 +147,7 @@ log "the installed player on Wayland, with PipeWire as the sound server"
     e2e_until "the dialog to close" e2e_wl_alone
     e2e_record "$capture"
     # Play is enabled once the file is open; a click before then does nothing, so again.
+    # shellcheck disable=SC2317 # called by e2e_until
     play_until_heard() { e2e_heard_something "$capture" || { e2e_wl_play; sleep 1; false; }; }
     e2e_until "the sound of chime.wav to come out" play_until_heard
     e2e_stop_recording
