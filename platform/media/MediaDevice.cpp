@@ -49,9 +49,8 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
         // stream plays on from its buffer.
         output_.Lock();
         if (state_.load() == state && streaming_.load()) {
-            const WindowHandle superseded = notify ? pending_.exchange(callback) : kNoWindow;
             state_.store(kPlaying);
-            state_.notify_all();
+            const WindowHandle superseded = notify ? TakeNotice(callback) : kNoWindow;
             output_.SetPaused(false);
             output_.Unlock();
             Post(superseded, MCI_NOTIFY_SUPERSEDED);
@@ -93,8 +92,8 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
         std::lock_guard lock(positionMutex_);
         streaming_.store(true);
     }
-    const WindowHandle superseded = notify ? pending_.exchange(callback) : kNoWindow;
     state_.store(kPlaying);
+    const WindowHandle superseded = notify ? TakeNotice(callback) : kNoWindow;
     output_.SetPaused(false);
     output_.Unlock();
     Post(superseded, MCI_NOTIFY_SUPERSEDED);
@@ -122,11 +121,9 @@ MCIERROR MediaDevice::Pause()
     const bool holding = state_.load() == kPlaying && streaming_.load();
     if (holding)
         state_.store(kPaused);
-    const WindowHandle aborted = holding ? pending_.exchange(kNoWindow) : kNoWindow;
-    state_.notify_all();
+    const WindowHandle aborted = holding ? TakeNotice() : kNoWindow;
     output_.Unlock();
-    if (aborted != kNoWindow)
-        Post(aborted, MCI_NOTIFY_ABORTED);
+    Post(aborted, MCI_NOTIFY_ABORTED);
     return 0;
 }
 
@@ -183,10 +180,7 @@ void MediaDevice::Halt(std::uint32_t newState)
         newState = current; // the play reached its end meanwhile: there is nothing to pause
     state_.store(newState);
     Silence();
-    const WindowHandle aborted = pending_.exchange(kNoWindow);
-    state_.notify_all();
-    if (aborted != kNoWindow)
-        Post(aborted, MCI_NOTIFY_ABORTED);
+    Post(TakeNotice(), MCI_NOTIFY_ABORTED);
 }
 
 void MediaDevice::SettleStream(std::uint64_t heard) noexcept
@@ -306,8 +300,7 @@ void MediaDevice::Finish(std::uintptr_t outcome) noexcept
         // no longer be resumed from the stream; the next Resume opens a new one.
         return;
     }
-    const WindowHandle window = pending_.exchange(kNoWindow);
-    state_.notify_all();
+    const WindowHandle window = TakeNotice();
     // The end receiver first: the queue keeps the order, so the output is let go before the
     // notice reaches its window.
     if (const WindowHandle receiver = endReceiver.load(); receiver != kNoWindow) {
@@ -317,8 +310,14 @@ void MediaDevice::Finish(std::uintptr_t outcome) noexcept
             // Out of memory in the queue: the output stays open until the next command.
         }
     }
-    if (window != kNoWindow)
-        Post(window, outcome);
+    Post(window, outcome);
+}
+
+WindowHandle MediaDevice::TakeNotice(WindowHandle next) noexcept
+{
+    const WindowHandle taken = pending_.exchange(next);
+    state_.notify_all();
+    return taken;
 }
 
 void MediaDevice::Post(WindowHandle window, std::uintptr_t outcome) const

@@ -143,6 +143,11 @@ private:
     // Forgets the frames kept for the next stream (a seek moved away from them).
     void DropCarry();
     MCIERROR Start(bool notify, WindowHandle callback);
+    // After a change of state_: takes the pending notice, leaving `next` in its place, and wakes
+    // whoever waits on the state. Answers the notice taken (kNoWindow when none) for the caller
+    // to Post; a command posts it once it has let the output's lock go.
+    WindowHandle TakeNotice(WindowHandle next = kNoWindow) noexcept;
+    // Posts `outcome` to `window` for this device; nothing for kNoWindow.
     void Post(WindowHandle window, std::uintptr_t outcome) const;
 
     AudioOutput output_;
