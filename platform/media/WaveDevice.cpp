@@ -10,8 +10,44 @@
 namespace corvane {
 
 namespace {
+
 constexpr int kMaxChannels = 8; // what SDL's output takes
-}
+
+// What the open path holds until the device takes it over: the file's descriptor and
+// libsndfile's handle on it, both closed when the open fails (an error found, or the device not
+// made).
+class OpenWave {
+public:
+    explicit OpenWave(int fd)
+        : fd_(fd)
+    {
+    }
+    OpenWave(const OpenWave&) = delete;
+    OpenWave& operator=(const OpenWave&) = delete;
+    ~OpenWave()
+    {
+        if (file_ != nullptr)
+            sf_close(file_);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    int Descriptor() const { return fd_; }
+    SNDFILE* File() const { return file_; }
+    void SetFile(SNDFILE* file) { file_ = file; }
+    // Lets both go to the device, which closes them from then on.
+    void Release()
+    {
+        fd_ = -1;
+        file_ = nullptr;
+    }
+
+private:
+    int fd_;
+    SNDFILE* file_ = nullptr;
+};
+
+} // namespace
 
 SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
 {
@@ -31,36 +67,22 @@ SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
 
 MCIERROR WaveDevice::Build(int fd, std::unique_ptr<WaveDevice>& device)
 {
+    OpenWave open(fd);
     SF_INFO info {};
-    SNDFILE* file = OpenHandle(fd, info);
-    if (file == nullptr) {
-        ::close(fd);
+    open.SetFile(OpenHandle(fd, info));
+    if (open.File() == nullptr)
         return MCIERR_INVALID_WAVE;
-    }
-    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAVEX
-        && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_RF64) {
+    const int type = info.format & SF_FORMAT_TYPEMASK;
+    if (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64) {
         // The first bytes said WAVE, but libsndfile took the file for something else.
-        sf_close(file);
-        ::close(fd);
         return MCIERR_INVALID_WAVE;
     }
-    if (info.channels < 1 || info.channels > kMaxChannels) {
-        sf_close(file);
-        ::close(fd);
+    if (info.channels < 1 || info.channels > kMaxChannels)
         return MCIERR_WAVE_CHANNELS;
-    }
-    if (info.samplerate < 1 || info.frames < 0) {
-        sf_close(file);
-        ::close(fd);
+    if (info.samplerate < 1 || info.frames < 0)
         return MCIERR_INVALID_WAVE;
-    }
-    try {
-        device.reset(new WaveDevice(fd, file, info));
-    } catch (...) {
-        sf_close(file);
-        ::close(fd);
-        throw;
-    }
+    device.reset(new WaveDevice(open.Descriptor(), open.File(), info));
+    open.Release();
     return 0;
 }
 
