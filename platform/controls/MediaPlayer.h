@@ -104,6 +104,7 @@ public:
     MCIDEVICEID DeviceID() const { return device_.Id(); }
     // The handle that the device's completion notices are addressed to.
     WindowHandle Handle() const { return handle_; }
+    // What the bar shows of the device now.
     TransportState Transport() const { return state_; }
     // The file of the open device (empty without one), and the number of successful opens so far.
     const std::string& OpenFile() const { return openFile_; }
