@@ -5,6 +5,7 @@
 BENCH_DIR=""                # scratch folder, made by bench_begin, removed at the end
 BENCH_PIDS=()               # every process started in the background, ended at the end
 BENCH_ROWS=()               # the table, one tab-separated line a figure
+BENCH_KNEE=()               # the buffer curve, printed after the table when it was measured
 BENCH_MEASURED=0 BENCH_MET=0 BENCH_UNMEASURED=0
 BENCH_TIMEOUT=${BENCH_TIMEOUT:-30}   # seconds any one wait may take
 
@@ -145,4 +146,8 @@ print_table()
     printf 'figure\tours\tpeer\tpeer'"'"'s figure\tratio ours/peer\tgoal\tmet\n'
     printf '%s\n' "${BENCH_ROWS[@]}"
     echo "$BENCH_MET of $((BENCH_MEASURED + BENCH_UNMEASURED)) figures meet their goal"
+    [ ${#BENCH_KNEE[@]} -eq 0 ] || { echo; printf '%s\n' "${BENCH_KNEE[@]}"; }
 }
+
+# largest VALUE...: the largest value.
+largest() { printf '%s\n' "$@" | sort -g | tail -n 1; }

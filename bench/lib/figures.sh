@@ -93,8 +93,34 @@ fig_first_midi_open()
         "fluidsynth start, same SoundFont" "$(median "${peer[@]}")" ratio 1.2 "<= 1.2 x peer"
 }
 
+# fig_heard: the gauge against the position the sink plays, read from the sink's monitor through
+# the server, and the time from a Pause press to the sink's silence (see bench_heard), in HEARD_RUNS
+# runs of the player's own output on the private sink; the medians of each run's worst.
+fig_heard()
+{
+    local i out errors=() early=() silences=() jumps=0 value
+    for ((i = 0; i < HEARD_RUNS; i++)); do
+        out="$BENCH_DIR/heard.$i.out"
+        timeout 120 "$BUILD/bench/bench_heard" "$BENCH_DIR" "$SINK.monitor" >"$out" 2>>"$BENCH_DIR/heard.err" ||
+            { bench_log "bench_heard failed (see its output below)"; continue; }
+        errors+=("$(_value "$out" heard_max_error_ms)") silences+=("$(_value "$out" pause_to_silence_ms)")
+        early+=("$(_value "$out" heard_max_error_before_pauses_ms)")
+        value=$(_value "$out" heard_jumps)
+        jumps=$((jumps + ${value:-0}))
+    done
+    rm -f "$BENCH_DIR/heard.wav"
+    [ ${#errors[@]} -gt 0 ] || errors=("") silences=("")
+    bench_log "heard position: worst errors ${errors[*]} ms (before the first pause ${early[*]} ms);" \
+        "pause to silence ${silences[*]} ms;" \
+        "$jumps places in all where the sink went on from another frame than the next (at the resumes)"
+    row "heard position: gauge vs the frame the sink plays, worst (ms, median of ${#errors[@]} runs)" \
+        "$(median "${errors[@]}")" "worst of the runs" "$(largest "${errors[@]}")" atmost 10 "<= 10 ms"
+    row "Pause press to silence at the sink, worst of 3 pauses (ms, median of ${#silences[@]} runs)" \
+        "$(median "${silences[@]}")" "worst of the runs" "$(largest "${silences[@]}")" atmost 30 "<= 30 ms"
+}
+
 # fig_truth: the gauge against what the output was given, and the output while paused and
-# stopped, with SDL's disk driver as the sink (see bench_truth).
+# stopped, with SDL's disk driver (the fallback output) as the sink (see bench_truth).
 fig_truth()
 {
     local out="$BENCH_DIR/truth.out"
@@ -103,7 +129,8 @@ fig_truth()
     rm -f "$BENCH_DIR/truth.raw"
     local buffer
     buffer=$(_value "$out" output_buffer_ms)
-    row "position truth: gauge vs frames the output took, worst (ms)" "$(_value "$out" position_max_error_ms)" \
+    row "position truth, SDL fallback: gauge vs frames the output took, worst (ms)" \
+        "$(_value "$out" position_max_error_ms)" \
         "one output buffer" "$buffer" atmost 25 "<= 25 ms"
     row "position at the end minus the length (ms)" "$(_abs "$(_value "$out" end_gauge_minus_length_ms)")" - - \
         atmost 0 "0 (exact)"

@@ -73,6 +73,14 @@ start_display()
     bench_until "$BENCH_TIMEOUT" grep -q 'unix:' "$BENCH_DIR/bus" || bench_die "the session bus did not start"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$BENCH_DIR/bus")
     export DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+
+    # The first GTK program on a display probes the GL visuals (loading the GL driver, some 50 MB
+    # of it resident) and leaves its choice on the root window for every later one: let a bare
+    # window pay that, so that no measured program does, whichever section runs first.
+    bench_spawn pid "$BUILD/bench/bench_bare_window" "$ROOT/app/resources/Image1.bmp" \
+        >"$BENCH_DIR/warm.out" 2>"$BENCH_DIR/warm.err"
+    bench_until "$BENCH_TIMEOUT" _window_exists "Bare GTK window" || bench_die "the first bare window did not appear"
+    bench_end "$pid"
     bench_log "display: $DISPLAY with openbox"
 }
 

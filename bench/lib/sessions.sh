@@ -127,3 +127,34 @@ fig_midi()
 # _count_draws SECONDS: the draws into the player's window during SECONDS (XDamage).
 _count_draws() { timeout $(($1 + 10)) "$BUILD/bench/bench_damage_count" "$OURS_WINDOW" "$(($1 * 1000))"; }
 _per_second() { [ -n "$1" ] && calc "$1 / $DRAW_WINDOW"; }
+
+# fig_knee: the player playing the long WAV with each output buffer in turn (what the server is
+# asked to keep filled; it asks for a quarter at a time), KNEE_PASSES passes over the four,
+# alternating: the player's CPU and wake-ups and the server's CPU for the stream (less its CPU
+# with no stream of the player's, taken before each pass), medians. Printed
+# after the table as a curve of its own, without goals: it is what the default buffer is chosen on.
+fig_knee()
+{
+    local buffer pass cpu wake srv srvIdle
+    declare -A knee_cpu knee_wake knee_srv
+    for ((pass = 0; pass < KNEE_PASSES; pass++)); do
+        # The server with the keep-alive stream alone, under each pass's stream figures.
+        sleep "$SETTLE"
+        srvIdle=$(cpu_percent "$SINK_PID" "$WINDOW")
+        for buffer in 250 500 1000 2000; do
+            CORVANE_OUTPUT_BUFFER_MS=$buffer ours_start "ours_knee_$buffer"
+            ours_open "$WAV_LONG"
+            ours_press play
+            wait_for_sound || bench_die "the player's Play gave no sound at the sink"
+            sleep "$SETTLE"
+            read -r cpu wake srv <<<"$(costs "$OURS_PID" "$WINDOW")"
+            ours_stop_program
+            knee_cpu[$buffer]+=" $cpu" knee_wake[$buffer]+=" $wake" knee_srv[$buffer]+=" $(calc "$srv - $srvIdle")"
+        done
+    done
+    BENCH_KNEE=("output buffer (ms)	CPU playing WAV, whole player (% of one core)	wake-ups a second	sound server's CPU for the stream (% of one core)")
+    for buffer in 250 500 1000 2000; do
+        # shellcheck disable=SC2086 # the lists are words
+        BENCH_KNEE+=("$buffer	$(calc "$(median ${knee_cpu[$buffer]})")	$(calc "$(median ${knee_wake[$buffer]})")	$(calc "$(median ${knee_srv[$buffer]})")")
+    done
+}
