@@ -140,7 +140,11 @@ TEST_P(LostOutputs, LeaveThePlayerWorking)
         ASSERT_TRUE(backend.boxes.empty());
         ASSERT_EQ(Buttons(), "P..");
         Press(B::btPlay);
-        EXPECT_EQ(Buttons(), ".AS");
+        // A full device fails at its first write, and its failure notice may already have
+        // been handled when the press returns.
+        if (c.loss != Loss::DeviceFull) {
+            EXPECT_EQ(Buttons(), ".AS");
+        }
         // The failure notice ends the play and the device reports stopped: Play is enabled.
         RunUntil([&] { return Buttons() == "P.."; });
         EXPECT_EQ(form->MediaPlayer1->Mode(), TMPModes::mpStopped);
