@@ -266,6 +266,8 @@ void AudioOutput::Unlock()
 
 std::uint64_t AudioOutput::Played() const { return clock_.Played(); }
 
+std::uint64_t AudioOutput::Heard() const { return clock_.Heard(); }
+
 void AudioOutput::Clock::Reset(std::uint32_t rate)
 {
     std::lock_guard lock(mutex_);
@@ -286,7 +288,7 @@ void AudioOutput::Clock::Set(std::uint64_t played, bool moving)
     moving_ = moving;
 }
 
-std::uint64_t AudioOutput::Clock::Played() const
+std::uint64_t AudioOutput::Clock::Heard() const
 {
     std::uint64_t frames;
     {
@@ -295,7 +297,12 @@ std::uint64_t AudioOutput::Clock::Played() const
         if (moving_)
             frames += static_cast<std::uint64_t>(std::max<std::int64_t>(0, NowNs() - atNs_)) * rate_ / 1'000'000'000;
     }
-    frames = std::min(frames, filled_.load());
+    return std::min(frames, filled_.load());
+}
+
+std::uint64_t AudioOutput::Clock::Played() const
+{
+    const std::uint64_t frames = Heard();
     // Never back: a fresh report may put the server's clock a little behind the reckoning.
     std::uint64_t last = reported_.load();
     while (frames > last && !reported_.compare_exchange_weak(last, frames)) { }

@@ -82,6 +82,11 @@ public:
     // more than were filled and never going back. Safe from any thread; after Close, what the
     // closed stream had played, until the next Open.
     std::uint64_t Played() const;
+    // Frames of this stream the sink is known to have played: what Played reckons, but allowed to
+    // be less than an earlier reading of Played, which may have run a little ahead of the server's
+    // clock. Once the stream is held, it is exactly what the sink played, so that the next stream
+    // can go on from the first frame not heard.
+    std::uint64_t Heard() const;
 
     struct Pulse;
     struct Sdl;
@@ -97,6 +102,7 @@ public:
         std::uint64_t Filled() const { return filled_.load(); }
         void Set(std::uint64_t played, bool moving);
         std::uint64_t Played() const;
+        std::uint64_t Heard() const;
 
     private:
         mutable std::mutex mutex_;

@@ -171,10 +171,11 @@ void MediaDevice::Halt(std::uint32_t newState)
     }
     // Once Close returns the output's thread is out for good, so the source and the synthesizer
     // are ours until the next play opens the output again, and what it played is final: the frames
-    // it was given up to the last moment are counted, heard or kept.
+    // it was given up to the last moment are counted, heard or kept. Kept from the first frame the
+    // sink did not play, even where the gauge had shown a few milliseconds more.
     output_.Close();
     if (streaming_.load())
-        SettleStream(output_.Played());
+        SettleStream(output_.Heard());
     const std::uint32_t current = state_.load();
     if (newState == kPaused && current != kPlaying)
         newState = current; // the play reached its end meanwhile: there is nothing to pause

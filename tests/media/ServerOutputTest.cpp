@@ -91,20 +91,21 @@ TEST(ServerOutput, SinkPlaysTheFileOnceAndThePositionIsWhatWasHeard)
     WriteSinkTone(path, 2.5);
     int channels = 0;
     const std::vector<float> file = DecodeWave(path, channels);
-    SinkRecorder recorder(server, dir.File("sink.raw"));
-    ASSERT_TRUE(recorder.Ready());
+    // Read at the clock's pace, so that the position can be held against the wall clock.
+    PipeSink sink(server, "pipe", SoundServer::kRate, SoundServer::kChannels);
+    ASSERT_TRUE(sink.Ready());
     NoticeRecorder notices;
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenFile(path, id), 0u);
     const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
 
-    // The sink's count once it has stopped growing (its monitor lags a little behind the sink).
+    // The sink's count once it has stopped growing (the pipe holds a little of what it played).
     auto heardMs = [&] {
-        std::size_t last = 0, now = WithoutSilentFrames(recorder.Read(), channels).size();
+        std::size_t last = 0, now = WithoutSilentFrames(sink.Read(), channels).size();
         for (int i = 0; i < 40 && (i < 2 || now != last); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = now;
-            now = WithoutSilentFrames(recorder.Read(), channels).size();
+            now = WithoutSilentFrames(sink.Read(), channels).size();
         }
         return FramesToMs(now);
     };
@@ -140,14 +141,55 @@ TEST(ServerOutput, SinkPlaysTheFileOnceAndThePositionIsWhatWasHeard)
     EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
     ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    recorder.Stop();
-    const std::vector<float> heard = WithoutSilentFrames(recorder.Read(), channels);
+    const std::vector<float> heard = WithoutSilentFrames(sink.Read(), channels);
     const auto differ = std::mismatch(heard.begin(), heard.end(), file.begin(), file.end());
     EXPECT_EQ(heard.size(), file.size()) << "a pause or a stop lost or repeated frames";
     EXPECT_TRUE(differ.first == heard.end() && differ.second == file.end())
         << "the sink did not play the file's samples: they part at frame " << (differ.first - heard.begin()) / channels
         << " (the pause came at " << paused << " ms, the stop at " << stopped << " ms)";
+}
+
+// Moved by the user to another sink while it plays (as a desktop's mixer does), the stream plays
+// on there from where it was, with no failure notice, the position going on, and the end notice
+// once the rest of the file has been heard on the new sink.
+TEST(ServerOutput, StreamMovedToAnotherSinkPlaysOnThere)
+{
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
+    PipeSink moved(server, "moved", SoundServer::kRate, SoundServer::kChannels);
+    ASSERT_TRUE(moved.Ready());
+    ASSERT_FALSE(server.Pactl("set-default-sink sink && echo ok").empty()); // the play starts on the first
+    TempDir dir;
+    const std::string path = dir.File("tone.wav");
+    WriteSinkTone(path, 3.0);
+    int channels = 0;
+    const std::vector<float> file = DecodeWave(path, channels);
+    NoticeRecorder notices;
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, notices.Handle()), 0u);
+    PlayPast(id, 0, 300);
+    const std::string input = server.Pactl("list short sink-inputs");
+    ASSERT_FALSE(input.empty());
+    ASSERT_FALSE(server.Pactl("move-sink-input " + input.substr(0, input.find('\t')) + " moved && echo ok").empty())
+        << server.Log();
+    const std::uint32_t atMove = Status(id, MCI_STATUS_POSITION);
+    PlayPast(id, atMove, 300);
+    notices.PumpFor(std::chrono::milliseconds(1));
+    EXPECT_TRUE(notices.Notices().empty()) << "the move ended the play";
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    EXPECT_FALSE(WithoutSilentFrames(moved.Read(), channels).empty()) << "nothing plays on the new sink";
+
+    ASSERT_TRUE(notices.PumpUntil(1)) << "no notice at the end";
+    EXPECT_EQ(notices.Notices()[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
+    ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+    const std::vector<float> heard = WithoutSilentFrames(moved.Read(), channels);
+    ASSERT_LE(heard.size(), file.size());
+    EXPECT_GE(FramesToMs(heard.size()), 1000u) << "the new sink did not get the rest of the file";
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), file.end() - std::ptrdiff_t(heard.size())))
+        << "the new sink did not play the file on to its end";
 }
 
 enum class Loss { ServerKilled, SinkRemoved };

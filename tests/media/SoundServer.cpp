@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pulse/channelmap.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -180,33 +182,83 @@ std::string SoundServer::Pactl(const std::string& arguments) const
 
 std::string SoundServer::Log() const { return ReadAll(dir_ + "/log") + ReadAll(dir_ + "/pactl.err"); }
 
-SinkRecorder::SinkRecorder(const SoundServer& server, const std::string& file)
-    : file_(file)
+PipeSink::PipeSink(SoundServer& server, const std::string& name, int rate, int channels, double speed)
+    : server_(server)
+    , name_(name)
+    , bytesPerSecond_(speed * rate * channels * double(sizeof(float)))
 {
-    const char* address = std::getenv("PULSE_SERVER");
-    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
-    pid_ = Spawn({ "setpriv", "--pdeathsig", "KILL", "--", "parec", "--raw", "--format=float32le", "--rate=44100",
-                     "--channels=2", "--latency-msec=20", "--device=sink.monitor" },
-        { "PATH=" + path, std::string("PULSE_SERVER=") + (address != nullptr ? address : ""),
-            std::string("HOME=") + std::getenv("HOME") },
-        file_, file_ + ".err");
-    ready_ = pid_ > 0
-        && WaitFor([&] { return ReadAll(file_).size() >= 4096 || !Alive(pid_); }, std::chrono::seconds(10))
-        && Alive(pid_);
+    pa_channel_map map;
+    char positions[PA_CHANNEL_MAP_SNPRINT_MAX];
+    if (pa_channel_map_init_auto(&map, unsigned(channels), PA_CHANNEL_MAP_WAVEEX) == nullptr) {
+        ADD_FAILURE() << "no channel map for " << channels << " channels";
+        return;
+    }
+    pa_channel_map_snprint(positions, sizeof positions, &map);
+    // The pipe is made and opened here first, for reading and writing (which does not wait for the
+    // other end), and cut to one page, so that the sink holds no more than that ahead of the test.
+    const std::string fifo = server.Path(name + ".pipe");
+    if (::mkfifo(fifo.c_str(), 0600) != 0 || (reader_ = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        ADD_FAILURE() << "cannot make the pipe " << fifo;
+        return;
+    }
+    ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+    thread_ = std::thread([this] { Pump(); });
+    const std::string loaded
+        = server.Pactl("load-module module-pipe-sink sink_name=" + name + " file=" + fifo + " format=float32le rate="
+            + std::to_string(rate) + " channels=" + std::to_string(channels) + " channel_map=" + positions);
+    module_ = loaded.substr(0, loaded.find_first_not_of("0123456789"));
+    ready_ = !module_.empty() && !server.Pactl("set-default-sink " + name + " && echo ok").empty();
     if (!ready_)
-        ADD_FAILURE() << "the sink's monitor cannot be recorded; the server's log:\n" << server.Log();
+        ADD_FAILURE() << "the pipe sink " << name << " did not come up; the server's log:\n" << server.Log();
 }
 
-SinkRecorder::~SinkRecorder() { Stop(); }
-
-void SinkRecorder::Stop() { End(pid_, SIGTERM); }
-
-std::vector<float> SinkRecorder::Read() const
+PipeSink::~PipeSink()
 {
-    const std::string bytes = ReadAll(file_);
-    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!module_.empty())
+        server_.Pactl("unload-module " + module_);
+    done_.store(true);
+    if (thread_.joinable())
+        thread_.join();
+    if (reader_ >= 0)
+        ::close(reader_);
+}
+
+void PipeSink::Pump()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::size_t taken = 0;
+    std::vector<char> buffer(65536);
+    while (!done_.load()) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const std::size_t allowed = std::size_t(elapsed * bytesPerSecond_);
+        ssize_t got = 0;
+        if (allowed > taken) {
+            got = ::read(reader_, buffer.data(), std::min(buffer.size(), allowed - taken));
+            if (got > 0) {
+                std::lock_guard lock(mutex_);
+                bytes_.insert(bytes_.end(), buffer.data(), buffer.data() + got);
+                taken += std::size_t(got);
+            }
+        }
+        if (got <= 0 && allowed > taken) {
+            // Nothing played (no stream, or the sink is late): no credit for it, so that the sink
+            // never catches up faster than its pace.
+            taken = allowed;
+            pollfd ready { reader_, POLLIN, 0 };
+            ::poll(&ready, 1, 1);
+        } else if (got <= 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+}
+
+std::vector<float> PipeSink::Read() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<float> samples(bytes_.size() / sizeof(float));
     if (!samples.empty())
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        std::memcpy(samples.data(), bytes_.data(), samples.size() * sizeof(float));
     return samples;
 }
 

@@ -10,8 +10,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaTestSupport.h"
@@ -37,6 +40,8 @@ public:
     std::string Pactl(const std::string& arguments) const;
     // The server's log so far.
     std::string Log() const;
+    // A path in the server's private folder.
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
 
@@ -49,24 +54,38 @@ private:
     std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
-// Records what the server's sink plays (its monitor) as 32-bit floats at the sink's rate and
-// channels, from construction until Stop.
-class SinkRecorder {
+// A sink of the server's own that writes every frame it plays, as 32-bit floats in its format, into
+// a pipe that this object reads: nothing between the stream and the test is dropped, and a stream
+// in the sink's format (channels in a WAVE file's order) arrives bit for bit, since nothing is
+// resampled, remixed or scaled. The sink plays only as fast as the pipe is read, which is `speed`
+// times the clock (a little slower when the machine is busy: nothing is lost, the sink just waits),
+// so that a test that only checks samples need not wait for them in real time. It is made the
+// server's default sink, for the streams that come after it, and removed at the end.
+class PipeSink {
 public:
-    explicit SinkRecorder(const SoundServer& server, const std::string& file);
-    ~SinkRecorder();
-    SinkRecorder(const SinkRecorder&) = delete;
-    SinkRecorder& operator=(const SinkRecorder&) = delete;
-    // True once the recorder is connected and the monitor delivers.
+    PipeSink(SoundServer& server, const std::string& name, int rate, int channels, double speed = 1.0);
+    ~PipeSink();
+    PipeSink(const PipeSink&) = delete;
+    PipeSink& operator=(const PipeSink&) = delete;
+    // True once the sink exists and is the default; otherwise the test has failed already.
     bool Ready() const { return ready_; }
-    // The floats recorded so far.
+    const std::string& Name() const { return name_; }
+    // The floats the sink has played so far, silence included.
     std::vector<float> Read() const;
-    void Stop();
 
 private:
-    std::string file_;
-    pid_t pid_ = -1;
+    void Pump();
+
+    SoundServer& server_;
+    std::string name_;
+    std::string module_;
+    double bytesPerSecond_;
+    int reader_ = -1;
     bool ready_ = false;
+    mutable std::mutex mutex_;
+    std::vector<char> bytes_;
+    std::atomic<bool> done_ { false };
+    std::thread thread_;
 };
 
 } // namespace corvane::test
