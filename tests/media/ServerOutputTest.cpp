@@ -1,8 +1,7 @@
-// The output through a sound server: each case starts its own PulseAudio with a null sink, plays
-// into it and reads back what the sink played (its monitor) and what the server says of the
-// stream. The samples are the file's own across every transport command, the position is what
-// has been heard, the stream carries the player's and the file's names, and a server that goes
-// away ends the play with a failure notice and leaves the device ready to play on.
+// The output through a sound server: each case starts its own PulseAudio, plays into it and reads
+// back what the sink played (through a pipe sink) and what the server says of the stream. The samples are the file's
+// own across every transport command, the position is what has been heard, the stream carries the player's and the
+// file's names, and a server that goes away ends the play with a failure notice and leaves the device ready to play on.
 
 #include <gtest/gtest.h>
 

@@ -182,6 +182,15 @@ std::string SoundServer::Pactl(const std::string& arguments) const
 
 std::string SoundServer::Log() const { return ReadAll(dir_ + "/log") + ReadAll(dir_ + "/pactl.err"); }
 
+namespace {
+
+// The pipe's size, and at most what the sink holds of its own beyond the pipe (one pipe's worth
+// that it is writing).
+constexpr int kPipeBytes = 4096;
+constexpr std::size_t kInFlightBytes = 2 * kPipeBytes;
+
+} // namespace
+
 PipeSink::PipeSink(SoundServer& server, const std::string& name, int rate, int channels, double speed)
     : server_(server)
     , name_(name)
@@ -201,7 +210,7 @@ PipeSink::PipeSink(SoundServer& server, const std::string& name, int rate, int c
         ADD_FAILURE() << "cannot make the pipe " << fifo;
         return;
     }
-    ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+    ::fcntl(reader_, F_SETPIPE_SZ, kPipeBytes);
     thread_ = std::thread([this] { Pump(); });
     const std::string loaded
         = server.Pactl("load-module module-pipe-sink sink_name=" + name + " file=" + fifo + " format=float32le rate="
@@ -239,12 +248,14 @@ void PipeSink::Pump()
                 std::lock_guard lock(mutex_);
                 bytes_.insert(bytes_.end(), buffer.data(), buffer.data() + got);
                 taken += std::size_t(got);
+                taken_.fetch_add(std::size_t(got));
             }
         }
         if (got <= 0 && allowed > taken) {
             // Nothing played (no stream, or the sink is late): no credit for it, so that the sink
             // never catches up faster than its pace.
             taken = allowed;
+            empty_.fetch_add(1);
             pollfd ready { reader_, POLLIN, 0 };
             ::poll(&ready, 1, 1);
         } else if (got <= 0) {
@@ -255,6 +266,11 @@ void PipeSink::Pump()
 
 std::vector<float> PipeSink::Read() const
 {
+    // What the sink had taken is in the pipe or on its way there: read on until that much more
+    // has come, or the pipe has run dry twice.
+    const std::size_t taken = taken_.load(), empty = empty_.load();
+    WaitFor(
+        [&] { return taken_.load() >= taken + kInFlightBytes || empty_.load() >= empty + 2; }, std::chrono::seconds(5));
     std::lock_guard lock(mutex_);
     std::vector<float> samples(bytes_.size() / sizeof(float));
     if (!samples.empty())

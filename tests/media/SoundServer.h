@@ -1,12 +1,11 @@
 #pragma once
 
 // A sound server of the test's own: PulseAudio with a null sink (paced by the clock, 44.1 kHz
-// float stereo, so that a stream in that format reaches the sink's monitor bit for bit; it never
-// takes back what it has mixed ahead, so that its monitor shows exactly what it played), in a
-// short private folder under /tmp with its own home and runtime folders, reached through
-// PULSE_SERVER for as long as it lives. Nothing else on the machine is used or touched: no
-// autospawn, no user configuration, no other server; only its own process is ever ended. On any
-// failure to start, the server's log goes into the test's failure message.
+// float stereo), in a short private folder under /tmp with its own home and runtime folders,
+// reached through PULSE_SERVER for as long as it lives. Nothing else on the machine is used or
+// touched: no autospawn, no user configuration, no other server; only its own process is ever
+// ended. On any failure to start, the server's log goes into the test's failure message. What a
+// test plays is read back through a pipe sink (below).
 
 #include <sys/types.h>
 
@@ -70,7 +69,8 @@ public:
     // True once the sink exists and is the default; otherwise the test has failed already.
     bool Ready() const { return ready_; }
     const std::string& Name() const { return name_; }
-    // The floats the sink has played so far, silence included.
+    // The floats the sink has played so far, silence included: everything it had taken from the
+    // streams when this is called (what it still held then is waited for).
     std::vector<float> Read() const;
 
 private:
@@ -84,8 +84,24 @@ private:
     bool ready_ = false;
     mutable std::mutex mutex_;
     std::vector<char> bytes_;
+    std::atomic<std::size_t> taken_ { 0 };
+    std::atomic<std::size_t> empty_ { 0 }; // times the pipe was found empty when it could be read
     std::atomic<bool> done_ { false };
     std::thread thread_;
+};
+
+// A server of the test's own whose default sink is a pipe sink in the sound's own format, so that
+// what the test plays is read back exactly, at `speed` times the clock.
+struct ServerCapture {
+    ServerCapture(int rate, int channels, double speed)
+        : sink(server, "capture", rate, channels, speed)
+    {
+    }
+    bool Ready() const { return server.Ready() && sink.Ready(); }
+    std::vector<float> Read() const { return sink.Read(); }
+
+    SoundServer server;
+    PipeSink sink;
 };
 
 } // namespace corvane::test

@@ -1,5 +1,6 @@
-// What comes out of the output, read back from SDL's disk driver: the samples must be the file's
-// own from the right position across every transport command and in every encoding.
+// What comes out of the output, read back from a sound server's sink of the test's own: the samples
+// must be the file's own from the right position across every transport command and in every
+// encoding. SDL's disk driver stands for the fallback where no server answers.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "MediaTestSupport.h"
+#include "SoundServer.h"
 
 namespace corvane::test {
 namespace {
@@ -15,22 +17,23 @@ namespace {
 TEST(WaveCapture, SamplesFollowTheFileAcrossTransportCommands)
 {
     TempDir dir;
-    // Paced at one millisecond per buffer (about 30 times faster than real time here) so that the
-    // test can catch the sound in the middle; the data has no silent frame, so the silence that the
-    // sink writes while the sound is held can be told apart and dropped.
-    CaptureSink sink(dir.File("out.raw"), "1");
-    const std::string path = dir.File("long.wav");
     const int rate = 8000;
-    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 20 * rate,
+    // At the clock's pace, which the server's clock of the stream follows; the data has no silent
+    // frame, so the silence that the sink plays while the sound is held can be told apart and
+    // dropped.
+    ServerCapture sink(rate, 1, 1.0);
+    ASSERT_TRUE(sink.Ready());
+    const std::string path = dir.File("long.wav");
+    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 3 * rate,
         [](std::int64_t i, int) { return (i % 2 ? 1.0f : -1.0f) * (0.05f + 0.9f * float(i % 997) / 997); }));
     int channels = 0;
     const std::vector<float> file = DecodeWave(path, channels);
-    ASSERT_EQ(file.size(), std::size_t(20 * rate));
+    ASSERT_EQ(file.size(), std::size_t(3 * rate));
 
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenFile(path, id), 0u);
     const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
-    ASSERT_EQ(length, 20000u);
+    ASSERT_EQ(length, 3000u);
 
     ASSERT_EQ(Send(id, MCI_PLAY), 0u);
     PlayPast(id, 0, 300);
@@ -83,9 +86,9 @@ void ExpectNothingOpenAndNothingWritten(const CaptureSink& sink, MCIDEVICEID id,
     EXPECT_EQ(Status(id, MCI_STATUS_OUTPUT_OPEN), 0u) << "an output opened " << when;
 }
 
-// The output is open only while the sound plays: a pause, a stop and the natural end each close
-// it, and each play after them opens a fresh one that goes on from the frame where the sound
-// stopped, so that the sink holds the file exactly once.
+// Without a sound server (SDL's output), the output is open only while the sound plays: a pause,
+// a stop and the natural end each close it, and each play after them opens a fresh one that goes
+// on from the frame where the sound stopped, so that the sink holds the file exactly once.
 TEST(WaveCapture, OutputIsOpenOnlyWhilePlayingAndPlaysOnFromWhereItStopped)
 {
     TempDir dir;
@@ -157,7 +160,8 @@ TEST_P(WaveFormats, PlayTwiceGivesTheDecodedFileTwice)
 {
     const FormatCase& c = GetParam();
     TempDir dir;
-    CaptureSink sink(dir.File("out.raw"));
+    ServerCapture sink(c.rate, c.channels, 8.0);
+    ASSERT_TRUE(sink.Ready());
     const std::string path = dir.File("sound.wav");
     ASSERT_TRUE(WriteWave(path, c.format, c.channels, c.rate, c.rate / 2,
         [](std::int64_t i, int ch) { return 0.4f * std::sin(0.03f * float(i) * float(ch + 1)) + 0.1f; }));
@@ -194,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Encodings, WaveFormats,
 TEST(WaveCapture, DevicesComeAndGoWhileAnotherPlaysAndIsWatched)
 {
     TempDir dir;
-    CaptureSink sink(dir.File("out.raw"), "1");
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
     const std::string longPath = dir.File("long.wav");
     const std::string shortPath = dir.File("short.wav");
     ASSERT_TRUE(WriteWave(longPath, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 * 60,
@@ -205,6 +210,7 @@ TEST(WaveCapture, DevicesComeAndGoWhileAnotherPlaysAndIsWatched)
     ASSERT_EQ(OpenFile(longPath, playing), 0u);
     ASSERT_EQ(Send(playing, MCI_PLAY), 0u);
 
+    std::atomic<bool> closing { false };
     std::atomic<bool> done { false };
     std::atomic<int> bad { 0 };
     std::thread watcher([&] {
@@ -213,8 +219,9 @@ TEST(WaveCapture, DevicesComeAndGoWhileAnotherPlaysAndIsWatched)
             MciStatusParams params;
             params.item = MCI_STATUS_POSITION;
             const MCIERROR error = mciSendCommandA(playing, MCI_STATUS, MCI_STATUS_ITEM, &params);
-            // The position only grows, until the device is closed at the end.
-            if (error == 0 && params.value < last)
+            // The position only grows while the device plays. (The close stops it where the sink
+            // stopped, which may be a few milliseconds short of the last reading.)
+            if (error == 0 && params.value < last && !closing.load())
                 bad.fetch_add(1);
             if (error == 0)
                 last = params.value;
@@ -231,6 +238,7 @@ TEST(WaveCapture, DevicesComeAndGoWhileAnotherPlaysAndIsWatched)
     }
     EXPECT_EQ(Send(playing, MCI_PAUSE), 0u);
     EXPECT_EQ(Send(playing, MCI_RESUME), 0u);
+    closing.store(true);
     EXPECT_EQ(Send(playing, MCI_CLOSE), 0u);
     done.store(true);
     watcher.join();
