@@ -9,18 +9,23 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "tests/faults/FaultSupport.h"
+#include "tests/media/SoundServer.h"
 
 namespace corvane::test {
 namespace {
 
 using B = TMPBtnType;
 
-// How the output is lost. SDL's disk driver treats a failed write as the device going away,
-// the same path a sound server that quits or a card that is unplugged takes.
+// How the output is lost: a sound server of the test's own killed, or its sink removed, while the
+// sound plays; or, where SDL's output stands in for a missing server, its disk driver failing to
+// write, which SDL treats as the device going away.
 enum class Loss {
+    ServerKilled,
+    SinkRemoved,
     DeviceFull, // the sink is /dev/full: the first buffer cannot be written
     ReaderLeaves, // the sink is a pipe whose reader takes some sound and then goes away
 };
@@ -88,6 +93,46 @@ private:
     void (*previous_)(int) = SIG_DFL;
 };
 
+// The output of one case, set up before the device opens: a sound server that Lose kills or
+// takes the sink from once the sound plays, or an SDL sink that fails by itself. Restore brings
+// a good output back.
+class LosingOutput {
+public:
+    LosingOutput(const TempDir& dir, Loss loss)
+        : loss_(loss)
+    {
+        if (loss == Loss::ServerKilled || loss == Loss::SinkRemoved)
+            server_.emplace();
+        else
+            sink_.emplace(dir, loss);
+    }
+    bool Ready() const { return !server_ || server_->Ready(); }
+    // With the play asked for: once `waitUntilPlaying` returns, the server or its sink goes.
+    void Lose(const std::function<void()>& waitUntilPlaying)
+    {
+        if (!server_)
+            return;
+        waitUntilPlaying();
+        if (loss_ == Loss::ServerKilled) {
+            server_->Kill();
+        } else {
+            EXPECT_TRUE(server_->RemoveSink());
+        }
+    }
+    void Restore()
+    {
+        if (server_) {
+            EXPECT_TRUE(server_->Restart());
+        }
+        sink_.reset();
+    }
+
+private:
+    Loss loss_;
+    std::optional<SoundServer> server_;
+    std::optional<LosingSink> sink_;
+};
+
 std::string WriteLong(PlayerTest& t, bool midi)
 {
     // Thirty seconds: far longer than the second the pipe's reader takes.
@@ -107,12 +152,13 @@ TEST_P(LostOutputs, EndThePlayWithAFailureNotice)
     const std::string path = WriteLong(*this, c.midi);
     NoticeRecorder recorder;
     MCIDEVICEID id = 0;
-    {
-        LosingSink losing(dir, c.loss);
-        ASSERT_EQ(OpenFile(path, id), 0u);
-        ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, recorder.Handle()), 0u);
-        ASSERT_TRUE(recorder.PumpUntil(1)) << "no notice after the output went away";
-    }
+    LosingOutput losing(dir, c.loss);
+    ASSERT_TRUE(losing.Ready());
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, recorder.Handle()), 0u);
+    losing.Lose([&] { PlayPast(id, 0, 300); });
+    ASSERT_TRUE(recorder.PumpUntil(1)) << "no notice after the output went away";
+    losing.Restore();
     recorder.PumpFor(std::chrono::milliseconds(100));
     ASSERT_EQ(recorder.Notices().size(), 1u);
     EXPECT_EQ(recorder.Notices()[0].wParam, MCI_NOTIFY_FAILURE);
@@ -134,21 +180,22 @@ TEST_P(LostOutputs, LeaveThePlayerWorking)
 {
     const LostOutput& c = GetParam();
     const std::string path = WriteLong(*this, c.midi);
-    {
-        LosingSink losing(dir, c.loss);
-        Pick(path, c.midi ? 2 : 1);
-        ASSERT_TRUE(backend.boxes.empty());
-        ASSERT_EQ(Buttons(), "P..");
-        Press(B::btPlay);
-        // A full device fails at its first write, and its failure notice may already have
-        // been handled when the press returns.
-        if (c.loss != Loss::DeviceFull) {
-            EXPECT_EQ(Buttons(), ".AS");
-        }
-        // The failure notice ends the play and the device reports stopped: Play is enabled.
-        RunUntil([&] { return Buttons() == "P.."; });
-        EXPECT_EQ(form->MediaPlayer1->Mode(), TMPModes::mpStopped);
+    LosingOutput losing(dir, c.loss);
+    ASSERT_TRUE(losing.Ready());
+    Pick(path, c.midi ? 2 : 1);
+    ASSERT_TRUE(backend.boxes.empty());
+    ASSERT_EQ(Buttons(), "P..");
+    Press(B::btPlay);
+    // A full device fails at its first write, and its failure notice may already have been
+    // handled when the press returns.
+    if (c.loss != Loss::DeviceFull) {
+        EXPECT_EQ(Buttons(), ".AS");
     }
+    losing.Lose([&] { RunUntil([&] { return form->MediaPlayer1->Position() >= 300; }); });
+    // The failure notice ends the play and the device reports stopped: Play is enabled.
+    RunUntil([&] { return Buttons() == "P.."; });
+    EXPECT_EQ(form->MediaPlayer1->Mode(), TMPModes::mpStopped);
+    losing.Restore();
     const int stoppedAt = form->MediaPlayer1->Position();
     EXPECT_LT(stoppedAt, form->Gauge1->MaxValue());
     Tick(300);
@@ -165,7 +212,11 @@ TEST_P(LostOutputs, LeaveThePlayerWorking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputs,
-    ::testing::Values(LostOutput { "wave_into_a_full_device", false, Loss::DeviceFull },
+    ::testing::Values(LostOutput { "wave_server_killed", false, Loss::ServerKilled },
+        LostOutput { "midi_server_killed", true, Loss::ServerKilled },
+        LostOutput { "wave_sink_removed", false, Loss::SinkRemoved },
+        LostOutput { "midi_sink_removed", true, Loss::SinkRemoved },
+        LostOutput { "wave_into_a_full_device", false, Loss::DeviceFull },
         LostOutput { "midi_into_a_full_device", true, Loss::DeviceFull },
         LostOutput { "wave_into_a_pipe_whose_reader_leaves", false, Loss::ReaderLeaves },
         LostOutput { "midi_into_a_pipe_whose_reader_leaves", true, Loss::ReaderLeaves }),

@@ -1,6 +1,6 @@
-// What the sequencer puts out, read back from SDL's disk driver: a render is the same each time,
-// rings out after its last event, is silent once stopped, and whole again after seeking to the
-// start.
+// What the sequencer puts out, read back from a sound server's sink of the test's own: a render is
+// the same each time, rings out after its last event, is silent once stopped, and whole again after
+// seeking to the start.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "MediaTestSupport.h"
+#include "SoundServer.h"
 #include "tools/smf/SmfWriter.h"
 
 namespace corvane::test {
@@ -54,43 +55,33 @@ smf::Bytes Tune()
     return f.Smf();
 }
 
-// The output asks for 1024 frames per callback at 44.1 kHz, and the sink writes each buffer whole:
-// a play starts on a buffer's first frame, a stop falls between buffers, and the silence written
-// while nothing plays comes in whole buffers.
-constexpr std::size_t kBlockFrames = 1024;
+// The synthesizer's rate and channels, the sink's format; where no position is watched, the sink
+// plays eight times faster than the clock. Each capture is trimmed of the sink's silence before and after the sound.
+constexpr int kRate = 44100;
+constexpr double kSpeed = 8.0;
 // Tune(): 960 ticks at 0.4 s a quarter, then 1920 at 0.3 s, at 240 ticks a quarter: 4.0 s.
-constexpr std::size_t kTuneFrames = 4 * 44100;
-
-// The captured stereo frames without the buffers that are wholly silent.
-std::vector<float> WithoutSilentBlocks(const std::vector<float>& samples)
-{
-    std::vector<float> kept;
-    const std::size_t width = 2 * kBlockFrames;
-    for (std::size_t i = 0; i + width <= samples.size(); i += width)
-        if (std::any_of(samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(i + width),
-                [](float s) { return s != 0.0f; }))
-            kept.insert(kept.end(), samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(i + width));
-    return kept;
-}
+constexpr std::size_t kTuneFrames = 4 * kRate;
 
 // What rings on after the last event (the sustained notes' releases and the reverb) is played out
-// for at most three seconds, in whole buffers.
-constexpr std::size_t kRingOutFrames = 3 * 44100;
+// for at most three seconds.
+constexpr std::size_t kRingOutFrames = 3 * kRate;
 
 // The tune as the sink heard it, its ring-out included.
-std::vector<float> RenderWhole(const std::string& midi, const std::string& capture)
+std::vector<float> RenderWhole(const std::string& midi)
 {
-    CaptureSink sink(capture);
+    ServerCapture sink(kRate, 2, kSpeed);
+    EXPECT_TRUE(sink.Ready());
     MCIDEVICEID id = 0;
     EXPECT_EQ(OpenFile(midi, id), 0u);
     EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 4000u);
     EXPECT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
     EXPECT_EQ(Status(id, MCI_STATUS_POSITION), Status(id, MCI_STATUS_LENGTH));
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
-    std::vector<float> heard = WithoutSilentBlocks(sink.Read());
+    std::vector<float> heard = Trimmed(sink.Read(), 2);
     // The melody holds the sustain pedal down to the end, so its last notes ring for the longest.
-    EXPECT_EQ(heard.size(), 2 * ((kTuneFrames + kRingOutFrames + kBlockFrames - 1) / kBlockFrames * kBlockFrames))
-        << "the notes did not ring out after the last event, or rang on too long";
+    EXPECT_LE(heard.size(), 2 * (kTuneFrames + kRingOutFrames)) << "the notes rang on too long";
+    EXPECT_GE(heard.size(), 2 * (kTuneFrames + kRingOutFrames - kRate / 100))
+        << "the notes did not ring out after the last event";
     return heard;
 }
 
@@ -100,8 +91,8 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
     const std::string midi = dir.File("tune.mid");
     ASSERT_TRUE(WriteBytes(midi, Tune()));
 
-    const std::vector<float> first = RenderWhole(midi, dir.File("first.raw"));
-    const std::vector<float> second = RenderWhole(midi, dir.File("second.raw"));
+    const std::vector<float> first = RenderWhole(midi);
+    const std::vector<float> second = RenderWhole(midi);
     ASSERT_EQ(second.size(), first.size());
     ASSERT_GE(first.size(), 2 * kTuneFrames);
     EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.05f) << "the tune made almost no sound";
@@ -110,7 +101,9 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
 
     // Stop in the middle, then seek to the start and play to the end. Heard: the render up to the
     // stop, silence, then the whole render again with nothing left over from before the seek.
-    CaptureSink sink(dir.File("third.raw"));
+    // At the clock's pace until the stop, which the position follows; faster after it.
+    ServerCapture sink(kRate, 2, 1.0);
+    ASSERT_TRUE(sink.Ready());
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenFile(midi, id), 0u);
     ASSERT_EQ(Send(id, MCI_PLAY), 0u);
@@ -118,20 +111,23 @@ TEST(MidiCapture, SameRenderEachTimeAndSilenceAfterStop)
     ASSERT_EQ(Send(id, MCI_STOP), 0u);
     const std::uint32_t stopped = Status(id, MCI_STATUS_POSITION);
     ASSERT_LT(stopped, Status(id, MCI_STATUS_LENGTH));
+    sink.sink.SetSpeed(kSpeed);
     ASSERT_EQ(Send(id, MCI_SEEK, MCI_SEEK_TO_START), 0u);
     ASSERT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
     ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
 
-    const std::vector<float> heard = WithoutSilentBlocks(sink.Read());
-    const std::size_t secondPlay = first.size();
-    ASSERT_GT(heard.size(), secondPlay);
+    // The second play is the last of the sound; before it, the first play up to the stop and the
+    // silence after it.
+    const std::vector<float> heard = Trimmed(sink.Read(), 2);
+    ASSERT_GT(heard.size(), first.size());
+    const std::vector<float> firstPart
+        = Trimmed(std::vector<float>(heard.begin(), heard.end() - std::ptrdiff_t(first.size())), 2, false);
     // Any sound after the stop would lengthen the first part past the frames the position counts.
-    const std::size_t firstPart = (heard.size() - secondPlay) / 2;
-    EXPECT_EQ(firstPart * 1000 / 44100, stopped) << "sound went on after the stop";
-    EXPECT_LT(RelativeDifference(heard.begin(), first.begin(), 2 * firstPart), kRenderTolerance)
+    EXPECT_EQ(firstPart.size() / 2 * 1000 / kRate, stopped) << "sound went on after the stop";
+    EXPECT_LT(RelativeDifference(firstPart.begin(), first.begin(), firstPart.size()), kRenderTolerance)
         << "the first play is not the render";
-    EXPECT_LT(RelativeDifference(heard.begin() + std::ptrdiff_t(2 * firstPart), first.begin(), first.size()),
-        kRenderTolerance)
+    EXPECT_LT(
+        RelativeDifference(heard.end() - std::ptrdiff_t(first.size()), first.begin(), first.size()), kRenderTolerance)
         << "the play after seeking to the start is not the same render";
 }
 
@@ -148,7 +144,8 @@ TEST(MidiCapture, ALastNoteRingsOutUntilSilent)
     f.tracks = { track };
     const std::string midi = dir.File("note.mid");
     ASSERT_TRUE(WriteBytes(midi, f.Smf()));
-    CaptureSink sink(dir.File("note.raw"));
+    ServerCapture sink(kRate, 2, kSpeed);
+    ASSERT_TRUE(sink.Ready());
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenFile(midi, id), 0u);
     const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
@@ -156,9 +153,9 @@ TEST(MidiCapture, ALastNoteRingsOutUntilSilent)
     ASSERT_EQ(Send(id, MCI_PLAY, MCI_WAIT), 0u);
     EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
     ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
-    const std::size_t frames = Trimmed(sink.Read(), 2, false).size() / 2;
-    EXPECT_GT(frames, std::size_t(44100 * 0.5)) << "the sound stopped dead at the last event";
-    EXPECT_LT(frames, std::size_t(44100 * 0.5) + kRingOutFrames) << "the ring-out did not end when it fell silent";
+    const std::size_t frames = Trimmed(sink.Read(), 2).size() / 2;
+    EXPECT_GT(frames, std::size_t(kRate * 0.5)) << "the sound stopped dead at the last event";
+    EXPECT_LT(frames, std::size_t(kRate * 0.5) + kRingOutFrames) << "the ring-out did not end when it fell silent";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "MediaTestSupport.h"
+#include "SoundServer.h"
 #include "tools/smf/SmfWriter.h"
 
 namespace corvane::test {
@@ -14,8 +15,8 @@ namespace {
 
 enum class Step { PlayNotify, PlayWaitNotify, ResumeNotify, Pause, Stop, StopNotify, SeekEndNotify, SeekEnd, Close };
 
-// Short ends within milliseconds at the sink's pace; Medium in a few tenths of a second, far later
-// than two commands in a row; Long not during the test.
+// Each case plays into a sound server of its own, at the clock's pace. Short ends in a quarter of a
+// second; Medium in one second, far later than two commands in a row; Long not during the test.
 enum class Length { Short, Medium, Long };
 
 struct NoticeCase {
@@ -30,7 +31,7 @@ class Notices : public testing::TestWithParam<NoticeCase> { };
 
 void WriteSound(const std::string& path, Length length, bool midi)
 {
-    const int seconds4 = length == Length::Short ? 1 : length == Length::Medium ? 40 : 2400; // quarter seconds
+    const int seconds4 = length == Length::Short ? 1 : length == Length::Medium ? 4 : 2400; // quarter seconds
     if (midi) {
         smf::File f;
         f.format = 0;
@@ -49,8 +50,8 @@ TEST_P(Notices, EachPendingNoticeArrivesOnceWithItsOutcome)
 {
     const NoticeCase& c = GetParam();
     TempDir dir;
-    // Paced, so that a long sound is still playing when the steps after the play come.
-    CaptureSink sink(dir.File("out.raw"), "1");
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
     const std::string path = dir.File(c.midi ? "sound.mid" : "sound.wav");
     WriteSound(path, c.length, c.midi);
     NoticeRecorder window;
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, Notices,
 TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
 {
     TempDir dir;
-    CaptureSink sink(dir.File("out.raw"), "1");
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
     const std::string path = dir.File("sound.wav");
     WriteSound(path, Length::Long, false);
     MCIDEVICEID id = 0;
@@ -146,7 +148,8 @@ TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
 TEST(Notices, AFileCutShortWhilePlayingEndsWhereItsDataRanOutAndPlaysAgainFromTheStart)
 {
     TempDir dir;
-    CaptureSink sink(dir.File("out.raw"), "1");
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
     const std::string path = dir.File("sound.wav");
     WriteSound(path, Length::Long, false);
     NoticeRecorder window;
@@ -188,7 +191,8 @@ TEST(EndOfPlay, TheOutputGoesWhenTheEndIsHeardNeverWhenTheStatusIsRead)
     for (const bool midi : { false, true }) {
         SCOPED_TRACE(midi ? "sequencer" : "wave device");
         TempDir dir;
-        CaptureSink sink(dir.File("out.raw"));
+        SoundServer server;
+        ASSERT_TRUE(server.Ready());
         const std::string path = dir.File(midi ? "sound.mid" : "sound.wav");
         WriteSound(path, Length::Short, midi);
         NoticeRecorder window;

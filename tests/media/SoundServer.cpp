@@ -191,10 +191,12 @@ constexpr std::size_t kInFlightBytes = 2 * kPipeBytes;
 
 } // namespace
 
-PipeSink::PipeSink(SoundServer& server, const std::string& name, int rate, int channels, double speed)
+PipeSink::PipeSink(SoundServer& server, const std::string& name, int rate, int channels, double speed, bool keep)
     : server_(server)
     , name_(name)
-    , bytesPerSecond_(speed * rate * channels * double(sizeof(float)))
+    , secondBytes_(double(rate) * channels * double(sizeof(float)))
+    , bytesPerSecond_(speed * secondBytes_)
+    , keep_(keep)
 {
     pa_channel_map map;
     char positions[PA_CHANNEL_MAP_SNPRINT_MAX];
@@ -235,26 +237,28 @@ PipeSink::~PipeSink()
 void PipeSink::Pump()
 {
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    std::size_t taken = 0;
+    auto last = Clock::now();
+    double credit = 0.0; // bytes the sink may still play at its pace
     std::vector<char> buffer(65536);
     while (!done_.load()) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const std::size_t allowed = std::size_t(elapsed * bytesPerSecond_);
+        const auto now = Clock::now();
+        credit += std::chrono::duration<double>(now - last).count() * bytesPerSecond_.load();
+        last = now;
         ssize_t got = 0;
-        if (allowed > taken) {
-            got = ::read(reader_, buffer.data(), std::min(buffer.size(), allowed - taken));
+        if (credit >= 1.0) {
+            got = ::read(reader_, buffer.data(), std::min(buffer.size(), std::size_t(credit)));
             if (got > 0) {
                 std::lock_guard lock(mutex_);
-                bytes_.insert(bytes_.end(), buffer.data(), buffer.data() + got);
-                taken += std::size_t(got);
+                if (keep_)
+                    bytes_.insert(bytes_.end(), buffer.data(), buffer.data() + got);
+                credit -= double(got);
                 taken_.fetch_add(std::size_t(got));
             }
         }
-        if (got <= 0 && allowed > taken) {
+        if (got <= 0 && credit >= 1.0) {
             // Nothing played (no stream, or the sink is late): no credit for it, so that the sink
             // never catches up faster than its pace.
-            taken = allowed;
+            credit = 0.0;
             empty_.fetch_add(1);
             pollfd ready { reader_, POLLIN, 0 };
             ::poll(&ready, 1, 1);
@@ -263,6 +267,8 @@ void PipeSink::Pump()
         }
     }
 }
+
+void PipeSink::SetSpeed(double speed) { bytesPerSecond_.store(speed * secondBytes_); }
 
 std::vector<float> PipeSink::Read() const
 {

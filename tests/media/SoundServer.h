@@ -62,13 +62,18 @@ private:
 // server's default sink, for the streams that come after it, and removed at the end.
 class PipeSink {
 public:
-    PipeSink(SoundServer& server, const std::string& name, int rate, int channels, double speed = 1.0);
+    // With `keep` false, what the sink plays is read and dropped (Read gives nothing), so that a
+    // long run's memory stays flat.
+    PipeSink(
+        SoundServer& server, const std::string& name, int rate, int channels, double speed = 1.0, bool keep = true);
     ~PipeSink();
     PipeSink(const PipeSink&) = delete;
     PipeSink& operator=(const PipeSink&) = delete;
     // True once the sink exists and is the default; otherwise the test has failed already.
     bool Ready() const { return ready_; }
     const std::string& Name() const { return name_; }
+    // From now on the sink plays `speed` times faster than the clock.
+    void SetSpeed(double speed);
     // The floats the sink has played so far, silence included: everything it had taken from the
     // streams when this is called (what it still held then is waited for).
     std::vector<float> Read() const;
@@ -79,7 +84,9 @@ private:
     SoundServer& server_;
     std::string name_;
     std::string module_;
-    double bytesPerSecond_;
+    double secondBytes_;
+    std::atomic<double> bytesPerSecond_;
+    bool keep_;
     int reader_ = -1;
     bool ready_ = false;
     mutable std::mutex mutex_;

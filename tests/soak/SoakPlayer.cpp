@@ -51,10 +51,9 @@ int SoakSteps(int ciSteps)
 }
 
 SoakPlayer::SoakPlayer()
-    : driver_("SDL_AUDIODRIVER", "disk")
-    , file_("SDL_DISKAUDIOFILE", "/dev/null")
-    , delay_("SDL_DISKAUDIODELAY", "0")
+    : sink_(server_, "soak", 44100, 2, 100.0, false)
 {
+    EXPECT_TRUE(server_.Ready() && sink_.Ready());
     TheMessageQueue().SetDispatchObserver([this](const Message& message) {
         if (message.id == MM_MCINOTIFY && player_.form != nullptr
             && message.window == player_.form->MediaPlayer1->Handle())

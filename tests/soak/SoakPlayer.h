@@ -7,7 +7,8 @@
 // records) is dropped at every step, so that the process's memory measures the player and not the
 // test.
 //
-// The sound goes to SDL's disk driver, unpaced, writing into /dev/null: the fastest real output.
+// The sound goes to a sound server of the soak's own, into a pipe sink that plays a hundred times
+// faster than the clock and whose sound is dropped.
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/media/MediaTestSupport.h"
+#include "tests/media/SoundServer.h"
 #include "tests/support/PlayerDriver.h"
 
 namespace corvane::test {
@@ -71,16 +73,15 @@ private:
     void TakeBoxes();
 
     TempDir dir_;
-    ScopedEnv driver_;
-    ScopedEnv file_;
-    ScopedEnv delay_;
+    SoundServer server_;
+    PipeSink sink_;
     PlayerDriver player_;
     std::size_t boxes_ = 0;
     std::string lastBox_;
 };
 
 // Files for the soaks. Short ones end within milliseconds at the sink's pace; long ones run for
-// hours of sound (minutes at the sink's pace), far longer than any one device stays open.
+// hours of sound (minutes or more at the sink's pace), far longer than any one device stays open.
 struct SoakFiles {
     explicit SoakFiles(const TempDir& dir);
     std::string shortWave, shortMidi, longWave, longMidi, damaged;
