@@ -14,21 +14,29 @@ tree_pids()
         } }'
 }
 
-# cpu_ns PID: the CPU time (in nanoseconds) that the live threads of PID and of its live
-# descendants have run, as the scheduler counts it. /proc/PID/stat counts in clock ticks of 10 ms,
-# a third of the 0.1% goals over a 30-second window; the scheduler's own count is exact. (A
-# thread that ends within a window takes its time with it: the windows are taken with the
-# threads of each state already running.)
+# cpu_ns PID: the CPU time (in nanoseconds) that each live thread of PID and of its live
+# descendants has run, as the scheduler counts it, one "thread-id nanoseconds" line a thread.
+# /proc/PID/stat counts in clock ticks of 10 ms, a third of the 0.1% goals over a 30-second
+# window; the scheduler's own count is exact.
 cpu_ns()
 {
-    local total=0 pid task ns
+    local pid task ns
     for pid in $(tree_pids "$1"); do
-        for task in /proc/"$pid"/task/*/schedstat; do
-            read -r ns _ 2>/dev/null <"$task" || continue
-            total=$((total + ns))
+        for task in /proc/"$pid"/task/*; do
+            read -r ns _ 2>/dev/null <"$task/schedstat" || continue
+            echo "${task##*/} $ns"
         done
     done
-    echo "$total"
+}
+
+# spent BEFORE AFTER: what the threads of the second of two cpu_ns (or switches) readings have
+# run (or made) since the first: a thread that began meanwhile counts from 0, and one that ended meanwhile is left out
+# (its time up to the end is not in the second reading, and taking its whole count away would
+# make a window's figure smaller than the work done in it, even below 0).
+spent()
+{
+    awk 'NR == FNR { before[$1] = $2; next } { total += $2 - ($1 in before ? before[$1] : 0) }
+        END { printf "%d\n", total }' <(echo "$1") <(echo "$2")
 }
 
 # cpu_percent PID SECONDS: the share of one core that PID's tree uses over the next SECONDS.
@@ -39,20 +47,21 @@ cpu_percent()
     sleep "$2"
     kill -0 "$1" 2>/dev/null || { echo "ended"; return 0; }
     after=$(cpu_ns "$1")
-    calc "100 * ($after - $before) / 1000000000 / $2"
+    calc "100 * $(spent "$before" "$after") / 1000000000 / $2"
 }
 
-# switches PID: the context switches (voluntary or not) that the live threads of PID and of its
-# live descendants have made: each is a wake-up or a preemption.
+# switches PID: the context switches (voluntary or not) that each live thread of PID and of its
+# live descendants has made, one "thread-id count" line a thread: each is a wake-up or a
+# preemption.
 switches()
 {
-    local total=0 pid task
+    local pid task
     for pid in $(tree_pids "$1"); do
-        for task in /proc/"$pid"/task/*/status; do
-            total=$((total + $(awk '/ctxt_switches:/ { n += $2 } END { print n + 0 }' "$task" 2>/dev/null || echo 0)))
+        for task in /proc/"$pid"/task/*; do
+            awk -v tid="${task##*/}" '/ctxt_switches:/ { n += $2 } END { if (NR) print tid, n + 0 }' \
+                "$task/status" 2>/dev/null || true
         done
     done
-    echo "$total"
 }
 
 # costs PID SECONDS: over the same next SECONDS, PID's share of one core, its wake-ups a second,
@@ -64,8 +73,8 @@ costs()
     sleep "$2"
     kill -0 "$1" 2>/dev/null || { echo "ended ended ended"; return 0; }
     cpu1=$(cpu_ns "$1") sw1=$(switches "$1") srv1=$(cpu_ns "$SINK_PID")
-    echo "$(calc "100 * ($cpu1 - $cpu0) / 1000000000 / $2") $(calc "($sw1 - $sw0) / $2")" \
-        "$(calc "100 * ($srv1 - $srv0) / 1000000000 / $2")"
+    echo "$(calc "100 * $(spent "$cpu0" "$cpu1") / 1000000000 / $2") $(calc "$(spent "$sw0" "$sw1") / $2")" \
+        "$(calc "100 * $(spent "$srv0" "$srv1") / 1000000000 / $2")"
 }
 
 # rss_mb PID: the resident memory (VmRSS) of PID and its live descendants now, in MB.
