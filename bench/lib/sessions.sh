@@ -5,6 +5,8 @@
 # sink. CPU time and peak memory come from /proc over the same window of WINDOW seconds, after
 # SETTLE seconds of playing.
 
+BARE_PEAK="" # the bare window's peak memory after a file chooser, in MB, once fig_wav has it
+
 # fig_wav: the player playing the long WAV, paused and stopped (CPU, wake-ups, and the sound
 # server's CPU for its stream, each over the same window); paplay (the server's own client, the
 # floor) and cvlc on the same file and sink; the player again with the 1-second WAV for memory
@@ -73,6 +75,7 @@ fig_wav()
     vlcPeak=$(peak_mb "$pid")
     bench_end "$pid"
     bench_log "bare GTK window after a file chooser: peak $barePeak MB, at rest $bareRest MB; cvlc peak $vlcPeak MB"
+    BARE_PEAK=$barePeak
 
     # The server's CPU for a stream: its CPU while the stream plays, less its CPU with the player
     # stopped (the keep-alive stream alone).
@@ -99,7 +102,9 @@ fig_wav()
 }
 
 # fig_midi: the player playing the 5-minute MIDI file against fluidsynth's command line on the same
-# file with the same SoundFont and output.
+# file with the same SoundFont and output. Its memory may be what fluidsynth and a bare GTK window
+# that has shown a file chooser (from fig_wav; measured here when that did not run) take apart:
+# the two programs that the player is, for a MIDI file.
 fig_midi()
 {
     local cpuOurs peakOurs cpuPeer peakPeer pid
@@ -120,8 +125,22 @@ fig_midi()
 
     row "CPU playing MIDI (% of one core)" "$cpuOurs" "fluidsynth -a pulseaudio -i" "$cpuPeer" ratio 1 \
         "<= 1 x peer"
-    row "peak resident memory playing MIDI (MB)" "$peakOurs" "fluidsynth -a pulseaudio -i" "$peakPeer" ratio 1.1 \
-        "<= 1.1 x peer"
+    [ -n "$BARE_PEAK" ] || BARE_PEAK=$(_bare_chooser_peak)
+    row "peak resident memory playing MIDI (MB)" "$peakOurs" "fluidsynth -a pulseaudio -i" "$peakPeer" plus \
+        "${BARE_PEAK:-?}" "<= peer + bare window after a chooser (${BARE_PEAK:-?} MB)"
+}
+
+# _bare_chooser_peak: the peak memory of a bare GTK window that has shown a file chooser, in MB.
+_bare_chooser_peak()
+{
+    local pid peak
+    bench_spawn pid "$BUILD/bench/bench_bare_window" --timer 100 --chooser "$(dirname "$WAV_LONG")" \
+        "$ROOT/app/resources/Image1.bmp" >"$BENCH_DIR/bare_chooser.out" 2>"$BENCH_DIR/bare_chooser.err"
+    bench_until "$BENCH_TIMEOUT" _window_exists "Bare GTK window" || bench_die "the bare window did not appear"
+    sleep 3 # the chooser shows for a second, then closes
+    peak=$(peak_mb "$pid")
+    bench_end "$pid"
+    echo "$peak"
 }
 
 # _count_draws SECONDS: the draws into the player's window during SECONDS (XDamage).
