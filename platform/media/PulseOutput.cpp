@@ -16,6 +16,11 @@ constexpr const char* kApplicationName = "Corvane Media Player";
 constexpr const char* kApplicationId = "org.corvane.MediaPlayer";
 // How long a connect or a stream's start may take before the server counts as not answering.
 constexpr pa_usec_t kAnswerUsec = 5'000'000;
+// While a stream plays, its timing is asked for 10 ms after the start or a resume, then at twice
+// the last wait, up to every 1.5 s; while it is held, not at all (nothing moves then, and each
+// request and its answer would wake the process twice).
+constexpr pa_usec_t kFirstTimingUsec = 10'000;
+constexpr pa_usec_t kLastTimingUsec = 1'500'000;
 
 // The process's main loop and its context. Made once and never freed: streams may still be
 // closed by static destructors at exit, after any destructor of this one would have run.
@@ -139,8 +144,49 @@ struct AudioOutput::Pulse {
     bool ended = false; // Ended has been called
     bool corked = true;
     bool started = false; // the server has begun to play it
+    pa_time_event* timing = nullptr; // the next request for the server's timing
+    pa_usec_t timingWait = 0;
 
     AudioOutput::Clock* clock = nullptr;
+
+    // With the loop locked: asks for the server's timing from now on, starting again at the
+    // shortest wait.
+    void StartTiming()
+    {
+        timingWait = kFirstTimingUsec;
+        timeval when = After(timingWait);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server::Instance().Loop());
+        if (timing == nullptr)
+            timing = api->time_new(api, &when, &Pulse::OnTimingDue, this);
+        else
+            api->time_restart(timing, &when);
+    }
+
+    void StopTiming()
+    {
+        if (timing != nullptr)
+            pa_threaded_mainloop_get_api(Server::Instance().Loop())->time_restart(timing, nullptr);
+    }
+
+    static timeval After(pa_usec_t usec)
+    {
+        timeval when {};
+        pa_timeval_add(pa_gettimeofday(&when), usec);
+        return when;
+    }
+
+    static void OnTimingDue(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self)
+    {
+        auto* p = static_cast<Pulse*>(self);
+        if (p->corked || p->ended)
+            return; // the loop disables an event that is due: it waits for the next resume
+        // OnLatency takes the answer; an operation's own callback could outlive the stream.
+        if (pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr); update != nullptr)
+            pa_operation_unref(update);
+        p->timingWait = std::min(kLastTimingUsec, p->timingWait * 2);
+        const timeval when = After(p->timingWait);
+        api->time_restart(event, &when);
+    }
 
     void Snap()
     {
@@ -150,8 +196,8 @@ struct AudioOutput::Pulse {
         pa_usec_t usec = 0;
         if (pa_stream_get_time(stream, &usec) < 0)
             return; // no timing from the server yet: the stream has not begun
-        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-        const bool moving = !ended && started && timing != nullptr && timing->playing != 0;
+        const pa_timing_info* info = pa_stream_get_timing_info(stream);
+        const bool moving = !ended && started && info != nullptr && info->playing != 0;
         clock->Set(usec * format.rate / 1'000'000, moving);
     }
 
@@ -298,8 +344,9 @@ AudioOutput::Pulse* Open(
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer / 4, &format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    // The timing is asked for by StartTiming, not by the library's own timer, which goes on while
+    // the stream is held.
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING);
     bool ready = false;
     if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) == 0) {
         Server::Instance().WaitUntil([stream] {
@@ -335,6 +382,10 @@ void Close(AudioOutput::Pulse* p)
         pa_stream_set_started_callback(p->stream, nullptr, nullptr);
         pa_stream_set_latency_update_callback(p->stream, nullptr, nullptr);
         pa_stream_set_underflow_callback(p->stream, nullptr, nullptr);
+        if (p->timing != nullptr) {
+            pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server::Instance().Loop());
+            api->time_free(p->timing);
+        }
         // Disconnecting drops whatever the server still holds of the stream: the sound stops now.
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(p->stream)))
             pa_stream_disconnect(p->stream);
@@ -362,9 +413,11 @@ void SetPaused(AudioOutput::Pulse* p, bool paused)
         // The clock moves again once the server has it: take its timing afresh.
         if (pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr); update != nullptr)
             pa_operation_unref(update);
+        p->StartTiming();
         p->Snap();
         return;
     }
+    p->StopTiming();
     // Held, the server's clock of the stream stops where the sink stopped playing it (what the
     // sink had taken and not played goes back into the stream): ask for that clock once the server
     // has done it, so that the position is final when this returns.
