@@ -4,7 +4,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/forms/Application.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 TEST(MissingLayout, ConstructionStopsAndTheProgramEnds)
@@ -27,4 +27,4 @@ TEST(MissingLayout, ConstructionStopsAndTheProgramEnds)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

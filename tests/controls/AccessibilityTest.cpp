@@ -8,15 +8,12 @@
 
 #include "tests/controls/MediaPlayerFixture.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::kButtons;
-using testing::Sent;
 
 using Announcement = HeadlessWindow::Announcement;
 
-class AccessibilityTest : public testing::MediaPlayerTest {
+class AccessibilityTest : public MediaPlayerTest {
 protected:
     AccessibleHost& Host() { return window->Accessible(); }
     // The child index of a transport button (the gauge and the folder button come first).
@@ -124,13 +121,13 @@ TEST_F(AccessibilityTest, TheTransportButtonsStatesAreWhatIsDrawn)
             } },
         { "opened already playing",
             [&] {
-                testing::FakeDevice playing;
+                FakeDevice playing;
                 playing.mode = MCI_MODE_PLAY;
                 OpenDevice(playing);
             } },
         { "opened, cannot play",
             [&] {
-                testing::FakeDevice mute;
+                FakeDevice mute;
                 mute.canPlay = false;
                 OpenDevice(mute);
             } },
@@ -298,4 +295,4 @@ TEST(ShortCutTest, ParsesModifiersAndOneLetter)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -6,7 +6,7 @@
 #include "platform/system/MessageQueue.h"
 
 namespace corvane {
-namespace testing {
+namespace test {
 
 FakeMci& FakeMci::Instance()
 {
@@ -206,8 +206,8 @@ std::string CommandName(std::uint32_t command)
     }
 }
 
-} // namespace testing
+} // namespace test
 
-MediaLayer& TheMediaLayer() { return testing::FakeMci::Instance(); }
+MediaLayer& TheMediaLayer() { return test::FakeMci::Instance(); }
 
 } // namespace corvane

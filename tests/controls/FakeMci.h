@@ -12,7 +12,7 @@
 
 #include "platform/media/MediaLayer.h"
 
-namespace corvane::testing {
+namespace corvane::test {
 
 struct MciCall {
     MCIDEVICEID device = 0;
@@ -82,4 +82,4 @@ private:
 // A short name of a command for test messages ("MCI_PLAY").
 std::string CommandName(std::uint32_t command);
 
-} // namespace corvane::testing
+} // namespace corvane::test

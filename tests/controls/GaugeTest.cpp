@@ -11,10 +11,8 @@
 #include "platform/system/Exceptions.h"
 #include "tests/controls/PlayerWindow.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::PlayerWindowTest;
 
 // Sets a range in an order the range rules accept.
 void SetRange(TGauge& gauge, int min, int max)
@@ -259,4 +257,4 @@ TEST_F(GaugeTest, TheTextIsThePercentageInTheWindowsFont)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

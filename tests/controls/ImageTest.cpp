@@ -9,10 +9,8 @@
 #include "platform/system/Exceptions.h"
 #include "tests/controls/PlayerWindow.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::PlayerWindowTest;
 
 // The colour of a picture's pixel (opaque pictures only).
 TColor PicturePixel(const TPicture& picture, int x, int y)
@@ -124,4 +122,4 @@ TEST_F(ImageTest, StretchAndTransparencyAreRefusedAndAMissingPictureIsAnError)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

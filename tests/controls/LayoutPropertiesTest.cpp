@@ -9,7 +9,7 @@
 #include "tests/controls/FakeMci.h"
 #include "tests/controls/PlayerWindow.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 class TBareForm : public TForm {
@@ -76,7 +76,7 @@ TEST(LayoutProperties, EveryControlTakesItsTypedPropertiesAndRefusesTheRest)
 
 TEST(LayoutProperties, AutoOpenOpensTheFileOnceTheLayoutIsRead)
 {
-    testing::FakeMci& mci = testing::FakeMci::Instance();
+    FakeMci& mci = FakeMci::Instance();
     mci.Reset();
     std::unique_ptr<TBareForm> form;
     ASSERT_EQ(Read("M: TMediaPlayer { AutoOpen: true FileName: \"/sounds/bell.wav\" }", form), "");
@@ -92,4 +92,4 @@ TEST(LayoutProperties, AutoOpenOpensTheFileOnceTheLayoutIsRead)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -11,15 +11,10 @@
 #include "platform/controls/MediaPlayer.h"
 #include "tests/controls/MediaPlayerFixture.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
-using testing::kPause;
-using testing::kPlay;
-using testing::kStop;
-using testing::Sent;
-
-class MediaControlsTest : public testing::MediaPlayerTest {
+class MediaControlsTest : public MediaPlayerTest {
 public:
     HeadlessMediaControls& Entry()
     {
@@ -305,4 +300,4 @@ TEST_F(MediaControlsTest, EachControlIsPublishedFromItsCreationToItsDestruction)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -14,17 +14,13 @@
 #include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
-using test::ScopedEnv;
-using test::TempDir;
-using testing::PlayerWindowTest;
-
 // A mono 16-bit WAVE file of `seconds` of a quiet 440 Hz tone at 8 kHz.
-bool WriteTone(const std::string& path, int seconds)
+bool WriteMonoTone(const std::string& path, int seconds)
 {
-    return test::WriteWave(
+    return WriteWave(
         path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, std::int64_t { 8000 } * seconds, [](std::int64_t i, int) {
             return 0.25f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(i) / 8000));
         });
@@ -42,7 +38,7 @@ protected:
     std::string Tone(const std::string& name, int seconds)
     {
         const std::string path = dir.File(name);
-        EXPECT_TRUE(WriteTone(path, seconds));
+        EXPECT_TRUE(WriteMonoTone(path, seconds));
         return path;
     }
     void Click(TMPBtnType button)
@@ -136,4 +132,4 @@ TEST_F(MediaPlayerDeviceTest, AFileThatIsNoSoundIsRefusedWithTheMediaLayersText)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -12,7 +12,7 @@
 #include "tests/controls/FakeMci.h"
 #include "tests/controls/PlayerWindow.h"
 
-namespace corvane::testing {
+namespace corvane::test {
 
 inline constexpr TButtonSet kPlay = ButtonBit(TMPBtnType::btPlay);
 inline constexpr TButtonSet kPause = ButtonBit(TMPBtnType::btPause);
@@ -103,4 +103,4 @@ public:
     TMediaPlayer& player = *form->MediaPlayer1;
 };
 
-} // namespace corvane::testing
+} // namespace corvane::test

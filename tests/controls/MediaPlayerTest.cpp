@@ -9,18 +9,8 @@
 
 #include "tests/controls/MediaPlayerFixture.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::FakeMci;
-using testing::kButtons;
-using testing::kPause;
-using testing::kPlay;
-using testing::kStop;
-using testing::MciCall;
-using testing::Sent;
-
-using MediaPlayerTest = testing::MediaPlayerTest;
 
 TEST_F(MediaPlayerTest, TheLayoutsBarHasThreeEqualButtonsAndTheFocus)
 {
@@ -89,7 +79,7 @@ TEST_F(MediaPlayerTest, OpenAsksTheDeviceWhatItCanDoAndSetsTheButtons)
         SCOPED_TRACE(c.what);
         player.Close();
         std::size_t mark = mci.calls.size();
-        testing::FakeDevice device;
+        FakeDevice device;
         device.mode = c.mode;
         device.canPlay = c.canPlay;
         OpenDevice(device);
@@ -182,7 +172,7 @@ TEST_F(MediaPlayerTest, TheButtonsFollowTheDevice)
 // play it, and the other buttons follow the table.
 TEST_F(MediaPlayerTest, ADeviceThatCannotPlayNeverGetsPlayEnabled)
 {
-    testing::FakeDevice mute;
+    FakeDevice mute;
     mute.canPlay = false;
     OpenDevice(mute);
     const MCIDEVICEID id = player.DeviceID();
@@ -312,4 +302,4 @@ TEST_F(MediaPlayerTest, DestroyingTheControlClosesItsDeviceAndDropsItsNotices)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

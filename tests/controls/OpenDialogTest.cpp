@@ -9,11 +9,8 @@
 #include "tests/controls/PlayerWindow.h"
 #include "tests/support/TempDir.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using test::TempDir;
-using testing::PlayerWindowTest;
 
 class OpenDialogTest : public PlayerWindowTest {
 protected:
@@ -209,4 +206,4 @@ TEST_F(OpenDialogTest, FilterTextsSplitIntoEntries)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

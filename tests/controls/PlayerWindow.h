@@ -15,7 +15,7 @@
 #include "platform/forms/ClassRegistry.h"
 #include "platform/forms/Form.h"
 
-namespace corvane::testing {
+namespace corvane::test {
 
 // The layouts read here name the program's form class at their root; TPlayerWindow and the
 // tests' bare forms stand in for it.
@@ -98,4 +98,4 @@ protected:
     HeadlessWindow* window;
 };
 
-} // namespace corvane::testing
+} // namespace corvane::test

@@ -11,10 +11,8 @@
 
 #include "tests/controls/PlayerWindow.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::PlayerWindowTest;
 
 class SpeedButtonTest : public PlayerWindowTest {
 protected:
@@ -230,7 +228,7 @@ TEST(SpeedButtonGlyph, IsSolidAndClosedAtEveryDensity)
     for (const int ppi : { 96, 120, 144 }) {
         SCOPED_TRACE(std::to_string(ppi) + " ppi");
         backend.pixelsPerInch = ppi;
-        auto* form = new testing::TPlayerWindow(Application);
+        auto* form = new TPlayerWindow(Application);
         form->Show();
         while (Application->ProcessMessage()) { }
         const TSpeedButton& button = *form->SpeedButton1;
@@ -247,4 +245,4 @@ TEST(SpeedButtonGlyph, IsSolidAndClosedAtEveryDensity)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

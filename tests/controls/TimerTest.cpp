@@ -7,10 +7,8 @@
 #include "platform/system/Exceptions.h"
 #include "tests/controls/PlayerWindow.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::PlayerWindowTest;
 
 class TimerTest : public PlayerWindowTest {
 protected:
@@ -118,4 +116,4 @@ TEST_F(TimerTest, DestroyingATimerStopsItAndForgetsItsHandle)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -9,18 +9,10 @@
 
 #include "tests/controls/MediaPlayerFixture.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
-using testing::FakeMci;
-using testing::kButtons;
-using testing::kPause;
-using testing::kPlay;
-using testing::kStop;
-using testing::MciCall;
-using testing::Sent;
-
-using TransportBarTest = testing::MediaPlayerTest;
+using TransportBarTest = MediaPlayerTest;
 
 struct MouseStep {
     enum { Press, Move, Release } kind;
@@ -122,7 +114,7 @@ TEST_F(TransportBarTest, KeyboardRules)
     };
     for (const KeyCase& c : cases) {
         delete form;
-        form = new testing::TPlayerWindow(Application);
+        form = new TPlayerWindow(Application);
         form->Show();
         window = backend.LastWindow();
         TMediaPlayer& bar = *form->MediaPlayer1;
@@ -231,4 +223,4 @@ TEST_F(TransportBarTest, WithoutAutoEnableTheSettingDecidesAndAnActionWithoutADe
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

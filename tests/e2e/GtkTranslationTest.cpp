@@ -8,7 +8,7 @@
 #include "platform/backends/gtk/GtkInput.h"
 #include "platform/backends/gtk/GtkOpenDialog.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 struct PatternCase {
@@ -133,4 +133,4 @@ TEST(Buttons, TranslateToThePlatformsNumbersAndMask)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -6,11 +6,8 @@
 #include "platform/system/Exceptions.h"
 #include "tests/forms/Probe.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::TProbe;
-using testing::TProbeForm;
 
 class ApplicationTest : public ::testing::Test {
 protected:
@@ -130,4 +127,4 @@ TEST_F(ApplicationTest, AQuitMetByAModalLoopEndsTheMainLoopAfterwards)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

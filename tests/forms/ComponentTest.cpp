@@ -4,11 +4,8 @@
 
 #include "tests/forms/Probe.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::TProbe;
-using testing::TProbeForm;
 
 TEST(Component, AnOwnerFreesWhatItOwnsLastMadeFirst)
 {
@@ -39,4 +36,4 @@ TEST(Component, AComponentFreedEarlyLeavesItsOwnerAndForm)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

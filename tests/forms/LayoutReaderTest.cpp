@@ -6,12 +6,8 @@
 #include "platform/system/Exceptions.h"
 #include "tests/forms/Probe.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::RegisterProbe;
-using testing::TProbe;
-using testing::TProbeForm;
 
 class LayoutReaderTest : public ::testing::Test {
 protected:
@@ -133,4 +129,4 @@ TEST_F(LayoutReaderTest, DeepNestingIsRefusedNotRecursedInto)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

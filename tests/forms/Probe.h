@@ -7,7 +7,7 @@
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
 
-namespace corvane::testing {
+namespace corvane::test {
 
 // A control that records what happens to it, for tests of the forms layer.
 class TProbe : public TGraphicControl {
@@ -73,4 +73,4 @@ public:
     using TForm::ReadLayout;
 };
 
-} // namespace corvane::testing
+} // namespace corvane::test

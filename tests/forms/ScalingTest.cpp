@@ -7,11 +7,8 @@
 #include "platform/graphics/Font.h"
 #include "tests/forms/Probe.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
-
-using testing::TProbe;
-using testing::TProbeForm;
 
 TEST(FontStandIn, TheLayoutsFontMeasuresSixteenAtItsHeight)
 {
@@ -125,4 +122,4 @@ TEST(Scaling, ControlsFollowTheMeasuredTextHeightAndTheFormKeepsItsFrame)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

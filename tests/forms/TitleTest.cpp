@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 // Starts `program` with `args` as its whole argument vector (argv[0] included, possibly none at
@@ -56,7 +56,7 @@ struct StartCase {
 
 TEST(ApplicationTitle, ComesFromTheNameTheProgramWasStartedUnder)
 {
-    corvane::test::TempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.Made());
     const std::string link = dir.File("MYPLAYER.EXE");
     ASSERT_EQ(::symlink(CORVANE_TITLE_PROBE, link.c_str()), 0);
@@ -82,4 +82,4 @@ TEST(ApplicationTitle, ComesFromTheNameTheProgramWasStartedUnder)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -11,7 +11,7 @@
 #include "platform/media/MciErrors.h"
 #include "platform/media/MediaLayer.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 TEST(MediaLoader, WithoutTheModuleEveryCommandIsRefusedWithAText)
@@ -59,4 +59,4 @@ INSTANTIATE_TEST_SUITE_P(Modules, ModuleBuilds,
     [](const ::testing::TestParamInfo<ModuleCase>& p) { return std::string(p.param.name); });
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

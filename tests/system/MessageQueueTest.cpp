@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 struct Recorder : MessageReceiver {
@@ -183,4 +183,4 @@ TEST_F(MessageQueueTest, GuiThreadMembersEndTheProcessWhenAnotherThreadCallsThem
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

@@ -6,7 +6,7 @@
 
 #include "platform/system/Exceptions.h"
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 TEST(Resources, EmbeddedBytesAreFoundByExactName)
@@ -28,4 +28,4 @@ TEST(Resources, AMissingResourceIsAnErrorNamingIt)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test

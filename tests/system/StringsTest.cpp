@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvane {
+namespace corvane::test {
 namespace {
 
 struct TitleCase {
@@ -62,4 +62,4 @@ TEST(FormatText, FillsPrintfSlots)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::test
