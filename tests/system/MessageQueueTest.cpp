@@ -170,6 +170,7 @@ TEST_F(MessageQueueTest, GuiThreadMembersEndTheProcessWhenAnotherThreadCallsThem
             [&] {
                 queue.Dispatch(Message { window, msg::User, 0, 0 });
             } },
+        { "SetDispatchObserver", [&] { queue.SetDispatchObserver(nullptr); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
