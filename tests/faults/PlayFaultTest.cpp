@@ -266,16 +266,20 @@ void Apply(PlayerTest& t, const std::string& path, Change change, bool midi)
 
 class FileChanges : public PlayerTest, public ::testing::WithParamInterface<FileChange> {
 protected:
-    // Paced at about twenty times real time: the change comes well inside the thirty seconds.
+    // Into a sound server of the test's own whose sink plays at the clock's pace until the change,
+    // which so comes well inside the thirty seconds, and twenty times faster after it.
     FileChanges()
-        : PlayerTest("1")
+        : sink_(server_, "pipe", 44100, 2, 1.0, false)
     {
     }
+    SoundServer server_;
+    PipeSink sink_;
 };
 
 TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
 {
     const FileChange& c = GetParam();
+    ASSERT_TRUE(server_.Ready() && sink_.Ready());
     const std::string path = WriteLong(*this, c.midi);
     Pick(path, c.midi ? 2 : 1);
     ASSERT_EQ(Buttons(), "P..");
@@ -283,6 +287,7 @@ TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
     Press(B::btPlay);
     RunUntil([&] { return form->MediaPlayer1->Position() >= 1000; });
     Apply(*this, path, c.change, c.midi);
+    sink_.SetSpeed(20.0);
     RunUntil([&] { return Buttons() == "P.."; }, std::chrono::seconds(20));
     Tick();
     if (c.keptMs < 0) {
