@@ -51,12 +51,17 @@ TEST_F(TypicalRoad, Wave)
     const std::string path = dir.File("bell.wav");
     WriteTone(path, 1.0);
     Follow(path, "bell.wav", 1000);
-    // What came out is the file, from its first frame.
+    // What came out is the file, from its first sounding frame on. Before it may come the
+    // silence SDL writes while the device it opened paused waits for the play to start, which on
+    // a busy machine can be a buffer or more.
     int channels = 0;
     const std::vector<float> file = DecodeWave(path, channels);
     const std::vector<float> heard = sink->Read();
-    ASSERT_GE(heard.size(), file.size());
-    EXPECT_TRUE(std::equal(file.begin(), file.end(), heard.begin()));
+    const auto sounding = [](float s) { return s != 0.0f; };
+    const auto fileFrom = std::find_if(file.begin(), file.end(), sounding);
+    const auto heardFrom = std::find_if(heard.begin(), heard.end(), sounding);
+    ASSERT_GE(heard.end() - heardFrom, file.end() - fileFrom);
+    EXPECT_TRUE(std::equal(fileFrom, file.end(), heardFrom));
 }
 
 TEST_F(TypicalRoad, Midi)
