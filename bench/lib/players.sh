@@ -36,7 +36,7 @@ cpu_ns()
 spent()
 {
     awk 'NR == FNR { before[$1] = $2; next } { total += $2 - ($1 in before ? before[$1] : 0) }
-        END { printf "%d\n", total }' <(echo "$1") <(echo "$2")
+        END { printf "%.0f\n", total }' <(echo "$1") <(echo "$2")
 }
 
 # cpu_percent PID SECONDS: the share of one core that PID's tree uses over the next SECONDS.
