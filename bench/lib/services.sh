@@ -55,7 +55,9 @@ start_display()
 {
     # shellcheck disable=SC2034 # bench_spawn's output: the clean-up ends these, nothing else needs them
     local pid
-    bench_spawn pid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp \
+    # -noreset: a server that resets when its last client leaves (xdpyinfo, before openbox
+    # connects) refuses connections meanwhile, and openbox then fails to open the display.
+    bench_spawn pid Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 120 -nolisten tcp -noreset \
         3>"$BENCH_DIR/display" >"$BENCH_DIR/xvfb.out" 2>"$BENCH_DIR/xvfb.err"
     bench_until "$BENCH_TIMEOUT" grep -q '[0-9]' "$BENCH_DIR/display" || bench_die "Xvfb did not start"
     DISPLAY=":$(tr -dc '0-9' <"$BENCH_DIR/display")"
