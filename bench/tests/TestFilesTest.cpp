@@ -3,7 +3,6 @@
 // 100 KB, and a WAV file has exactly the frames asked for, in the format asked for.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,23 +15,18 @@
 #include "bench/media/MidiFileWriter.h"
 #include "bench/media/WavFileWriter.h"
 #include "platform/media/SmfReader.h"
+#include "tests/support/TempDir.h"
 
 namespace corvane::bench {
 namespace {
 
 class TestFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-files.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string File(const char* name) const { return (std::filesystem::path(dir_) / name).string(); }
+    void SetUp() override { ASSERT_TRUE(dir_.Made()); }
+    std::string File(const char* name) const { return dir_.File(name); }
 
 private:
-    std::string dir_;
+    test::TempDir dir_;
 };
 
 std::vector<std::uint8_t> ReadAll(const std::string& path)
