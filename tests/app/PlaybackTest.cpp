@@ -51,12 +51,11 @@ TEST_F(TypicalRoad, Wave)
     const std::string path = dir.File("bell.wav");
     WriteTone(path, 1.0);
     Follow(path, "bell.wav", 1000);
-    // What came out is the file, from its first sounding frame on. Before it may come the
-    // silence SDL writes while the device it opened paused waits for the play to start, which on
-    // a busy machine can be a buffer or more.
+    // What came out is the file, from its first sounding frame on. Before it comes the silence
+    // the sink played while no stream was on it.
     int channels = 0;
     const std::vector<float> file = DecodeWave(path, channels);
-    const std::vector<float> heard = sink->Read();
+    const std::vector<float> heard = sink.Read();
     const auto sounding = [](float s) { return s != 0.0f; };
     const auto fileFrom = std::find_if(file.begin(), file.end(), sounding);
     const auto heardFrom = std::find_if(heard.begin(), heard.end(), sounding);
@@ -69,14 +68,14 @@ TEST_F(TypicalRoad, Midi)
     const std::string path = dir.File("a:tune.mid");
     WriteTune(path, 4);
     Follow(path, "a:tune.mid", 1000);
-    std::vector<float> heard = sink->Read();
+    std::vector<float> heard = sink.Read();
     EXPECT_GT(std::count_if(heard.begin(), heard.end(), [](float s) { return s != 0.0f; }), 1000);
 }
 
 // A case walks part of the road and checks what must hold afterwards.
 struct EdgeCase {
     const char* name;
-    const char* pacing; // "0": as fast as the device renders; "": real time
+    const char* pacing; // "0": the sink far faster than the clock; "": real time
     void (*walk)(PlayerTest& t);
 };
 
@@ -299,6 +298,9 @@ void PauseHoldsTheGaugeAndPaintsNothing(PlayerTest& t)
     t.RunUntil([&] { return t.form->Gauge1->PercentDone() >= 5; });
     t.Press(B::btPause);
     EXPECT_EQ(t.Buttons(), "PAS");
+    // A tick brings the gauge to where the sound stopped: the last frames the sink had taken
+    // before the pause, a little past the tick before it.
+    t.Wait(150);
     const int progress = t.form->Gauge1->Progress();
     t.window->TakeInvalidations();
     t.Wait(600); // five ticks or more

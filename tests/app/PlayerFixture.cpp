@@ -3,7 +3,7 @@
 namespace corvane::test {
 
 CapturedOutput::CapturedOutput(const char* pacing)
-    : sink(std::make_unique<CaptureSink>(dir.File("out.raw"), pacing[0] != '\0' ? pacing : nullptr))
+    : sink(server, "capture", SoundServer::kRate, SoundServer::kChannels, pacing[0] != '\0' ? kUnpacedSpeed : 1.0)
 {
 }
 

@@ -37,12 +37,15 @@ struct LostOutput {
 };
 
 // The sink of one lost output, set up before the device opens (the disk driver opens its file
-// then) and torn down after. A pipe's reader takes about a second of sound and closes its end.
+// then) and torn down after: SDL's disk driver, unpaced, into a file that fails. A pipe's reader
+// takes about a second of sound and closes its end.
 class LosingSink {
 public:
     LosingSink(const TempDir& dir, Loss loss)
         : path_(loss == Loss::DeviceFull ? "/dev/full" : dir.File("sink.pipe"))
+        , driver_("SDL_AUDIODRIVER", "disk")
         , file_("SDL_DISKAUDIOFILE", path_.c_str())
+        , delay_("SDL_DISKAUDIODELAY", "0")
     {
         // Writing to a pipe with no reader raises SIGPIPE, which would end the test process; a
         // sound server's socket does not. Ignored, the write fails with EPIPE instead.
@@ -87,7 +90,9 @@ private:
     }
 
     std::string path_;
+    ScopedEnv driver_;
     ScopedEnv file_;
+    ScopedEnv delay_;
     int reader_ = -1;
     std::thread thread_;
     void (*previous_)(int) = SIG_DFL;
