@@ -101,6 +101,12 @@ void TApplication::FormCreated(TForm* form)
         mainForm_ = form;
 }
 
+void TApplication::FormDestroyed(TForm* form)
+{
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
 void TApplication::Run()
 {
     if (!mainForm_ || terminated_)

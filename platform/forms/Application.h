@@ -84,8 +84,12 @@ public:
     MessageQueue& Queue() { return TheMessageQueue(); }
 
 private:
+    friend class TForm;
+
     void Dispatch(const Message& message);
     void FormCreated(TForm* form);
+    // A destroyed main form is no main form any more: a later box has no owner, Run no window.
+    void FormDestroyed(TForm* form);
 
     std::unique_ptr<Backend> backend_;
     TForm* mainForm_ = nullptr;

@@ -41,6 +41,7 @@ TForm::~TForm()
     DestroyComponents();
     TheMessageQueue().Unregister(handle_);
     native_.reset();
+    Application->FormDestroyed(this);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
