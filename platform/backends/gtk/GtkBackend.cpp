@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,40 @@ const BackendRegistrar kRegistrar([]() -> std::unique_ptr<Backend> { return std:
 
 } // namespace
 
+// The wait's one timer: a source made once and due at the queue's next timer, so that a wait
+// makes and frees nothing. Its times are the queue's clock, in milliseconds. GLib allocates it
+// zeroed: unarmed.
+struct GtkBackend::DueSource {
+    GSource source;
+    bool armed;
+    std::uint64_t due;
+
+    static gboolean Prepare(GSource* base, gint* timeout)
+    {
+        const auto* self = reinterpret_cast<const DueSource*>(base);
+        *timeout = -1;
+        if (!self->armed)
+            return FALSE;
+        const std::uint64_t now = TheMessageQueue().Now();
+        if (self->due <= now)
+            return TRUE;
+        *timeout = static_cast<gint>(std::min<std::uint64_t>(self->due - now, INT_MAX));
+        return FALSE;
+    }
+
+    static gboolean Check(GSource* base)
+    {
+        const auto* self = reinterpret_cast<const DueSource*>(base);
+        return self->armed && self->due <= TheMessageQueue().Now();
+    }
+
+    static gboolean Dispatch(GSource* base, GSourceFunc, gpointer)
+    {
+        reinterpret_cast<DueSource*>(base)->armed = false; // the queue has a timer due: the wait ends
+        return G_SOURCE_CONTINUE;
+    }
+};
+
 GtkBackend::GtkBackend()
 {
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -53,6 +88,10 @@ GtkBackend::~GtkBackend()
     // The queue outlives the backend: a late post from another thread must not reach a backend
     // that has gone.
     TheMessageQueue().SetWaker({});
+    if (timer_ != nullptr) {
+        g_source_destroy(&timer_->source);
+        g_source_unref(&timer_->source);
+    }
 }
 
 ShowCommand GtkBackend::ParseShowCommand(const char* value)
@@ -86,25 +125,25 @@ int GtkBackend::ScreenPixelsPerInch() const
 
 void GtkBackend::WaitForEvents(std::optional<std::uint64_t> due)
 {
-    GSource* timeout = nullptr;
+    if (due && *due <= TheMessageQueue().Now()) {
+        // A timer is already due: handle what GTK has waiting, without blocking.
+        g_main_context_iteration(nullptr, FALSE);
+        return;
+    }
     if (due) {
-        const std::uint64_t now = TheMessageQueue().Now();
-        if (*due <= now) {
-            // A timer is already due: handle what GTK has waiting, without blocking.
-            g_main_context_iteration(nullptr, FALSE);
-            return;
+        if (timer_ == nullptr) {
+            static GSourceFuncs funcs { &DueSource::Prepare, &DueSource::Check, &DueSource::Dispatch, nullptr, nullptr,
+                nullptr };
+            timer_ = reinterpret_cast<DueSource*>(g_source_new(&funcs, sizeof(DueSource)));
+            g_source_set_name(&timer_->source, "corvane timers");
+            g_source_attach(&timer_->source, nullptr);
         }
-        const std::uint64_t wait = *due - now;
-        timeout = g_timeout_source_new(static_cast<guint>(wait > UINT_MAX ? UINT_MAX : wait));
-        g_source_set_callback(
-            timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(timeout, nullptr);
+        timer_->due = *due;
+        timer_->armed = true;
     }
     g_main_context_iteration(nullptr, TRUE);
-    if (timeout) {
-        g_source_destroy(timeout);
-        g_source_unref(timeout);
-    }
+    if (timer_ != nullptr)
+        timer_->armed = false;
 }
 
 void GtkBackend::Wake() { g_main_context_wakeup(nullptr); }

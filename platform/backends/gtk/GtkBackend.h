@@ -50,7 +50,10 @@ public:
     std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost& host) override;
 
 private:
+    struct DueSource;
+
     ShowCommand showCommand_ = ShowCommand::Normal;
+    DueSource* timer_ = nullptr; // made at the first wait for a timer
 };
 
 } // namespace corvane
