@@ -7,21 +7,21 @@
 
 BARE_PEAK="" # the bare window's peak memory after a file chooser, in MB, once fig_wav has it
 
-# fig_wav: the player playing the long WAV, paused and stopped (CPU, wake-ups, and the sound
-# server's CPU for its stream, each over the same window); paplay (the server's own client, the
+# fig_wav: the player playing the long WAV, paused and stopped (CPU and wake-ups over the same
+# window); the sound server's CPU for its stream and for paplay's (see _server_shares); paplay (the server's own client, the
 # floor) and cvlc on the same file and sink; the player again with the 1-second WAV for memory
 # against the file's length; a bare GTK window, with the player's timer, and after showing a file
 # chooser, as the toolkit's floor.
 fig_wav()
 {
     local peakLong restStopped peakShort drawsPaused drawsStopped pid
-    local cpuPlay wakePlay srvPlay cpuPaused wakePaused cpuStopped srvIdle
+    local cpuPlay wakePlay cpuPaused wakePaused cpuStopped srvOurs srvPeer
     ours_start ours_wav
     ours_open "$WAV_LONG"
     ours_press play
     wait_for_sound || bench_die "the player's Play gave no sound at the sink"
     sleep "$SETTLE"
-    read -r cpuPlay wakePlay srvPlay <<<"$(costs "$OURS_PID" "$WINDOW")"
+    read -r cpuPlay wakePlay _ <<<"$(costs "$OURS_PID" "$WINDOW")"
     peakLong=$(peak_mb "$OURS_PID")
 
     ours_press pause
@@ -34,9 +34,10 @@ fig_wav()
     ours_press stop
     sleep "$SETTLE"
     _count_draws "$DRAW_WINDOW" >"$BENCH_DIR/draws_stopped" &
-    read -r cpuStopped _ srvIdle <<<"$(costs "$OURS_PID" "$WINDOW")"
+    read -r cpuStopped _ _ <<<"$(costs "$OURS_PID" "$WINDOW")"
     wait $! && drawsStopped=$(cat "$BENCH_DIR/draws_stopped") || drawsStopped=""
     restStopped=$(rss_mb "$OURS_PID")
+    read -r srvOurs srvPeer <<<"$(_server_shares)"
     ours_stop_program
 
     ours_start ours_wav_short
@@ -49,7 +50,7 @@ fig_wav()
     ours_stop_program
 
     # The floors: an idle GTK window with a 100 ms timer, and one that has shown a file chooser.
-    local timerOnly bareRest barePeak paplayCpu paplayWake paplaySrv vlcCpu vlcPeak
+    local timerOnly bareRest barePeak paplayCpu paplayWake vlcCpu vlcPeak
     bench_spawn pid "$BUILD/bench/bench_bare_window" --timer 100 "$ROOT/app/resources/Image1.bmp" \
         >"$BENCH_DIR/bare_timer.out" 2>"$BENCH_DIR/bare_timer.err"
     bench_until "$BENCH_TIMEOUT" _window_exists "Bare GTK window" || bench_die "the bare window did not appear"
@@ -66,7 +67,7 @@ fig_wav()
 
     peer_start pid paplay paplay "$WAV_LONG"
     sleep "$SETTLE"
-    read -r paplayCpu paplayWake paplaySrv <<<"$(costs "$pid" "$WINDOW")"
+    read -r paplayCpu paplayWake _ <<<"$(costs "$pid" "$WINDOW")"
     bench_end "$pid"
 
     peer_start pid vlc run_as_user cvlc --play-and-exit --aout=pulse "$WAV_LONG"
@@ -77,14 +78,12 @@ fig_wav()
     bench_log "bare GTK window after a file chooser: peak $barePeak MB, at rest $bareRest MB; cvlc peak $vlcPeak MB"
     BARE_PEAK=$barePeak
 
-    # The server's CPU for a stream: its CPU while the stream plays, less its CPU with the player
-    # stopped (the keep-alive stream alone).
     row "CPU playing WAV, less opened and idle (% of one core)" "$(calc "$cpuPlay - $cpuStopped")" \
         "paplay" "$paplayCpu" ratio 1.5 "<= 1.5 x peer"
     row "CPU playing WAV, whole player (% of one core)" "$cpuPlay" "cvlc --play-and-exit" "$vlcCpu" ratio 1 \
         "<= 1 x peer"
-    row "sound server's CPU for the stream (% of one core)" "$(calc "$srvPlay - $srvIdle")" "paplay's stream" \
-        "$(calc "$paplaySrv - $srvIdle")" ratio 1.5 "<= 1.5 x peer"
+    row "sound server's CPU for the stream (% of one core)" "$srvOurs" "paplay's stream" "$srvPeer" ratio 1.5 \
+        "<= 1.5 x peer"
     row "wake-ups a second playing WAV" "$wakePlay" "paplay" "$paplayWake" ratio 1.5 "<= 1.5 x peer"
     row "wake-ups a second paused" "$wakePaused" - - atmost 11 "<= 10 ticks + 1"
     row "CPU paused (% of one core)" "$cpuPaused" "bare GTK window, 100 ms timer" "$timerOnly" ratio 1.2 \
@@ -128,6 +127,39 @@ fig_midi()
     [ -n "$BARE_PEAK" ] || BARE_PEAK=$(_bare_chooser_peak)
     row "peak resident memory playing MIDI (MB)" "$peakOurs" "fluidsynth -a pulseaudio -i" "$peakPeer" plus \
         "${BARE_PEAK:-?}" "<= peer + bare window after a chooser (${BARE_PEAK:-?} MB)"
+}
+
+# _server_shares: the sound server's CPU for the player's stream and for paplay's on the same
+# file (% of one core, on one line), in SERVER_CYCLES cycles of four slices of WINDOW /
+# SERVER_CYCLES seconds: the player playing, the player stopped, paplay playing, paplay gone.
+# A stream's share is the server's CPU in a slice with it less that in the slice just after,
+# without it. The server's own CPU (its sink and the keep-alive stream) drifts by more than a
+# stream costs within a minute, which side-by-side slices cancel and one long window apart does
+# not. The player is stopped when it starts and when it ends.
+_server_shares()
+{
+    local slice=$((WINDOW / SERVER_CYCLES)) cycle pid oursOn=0 oursOff=0 peerOn=0 peerOff=0
+    for ((cycle = 0; cycle < SERVER_CYCLES; cycle++)); do
+        ours_press play
+        wait_for_sound || bench_die "the player's Play gave no sound at the sink"
+        oursOn=$(calc "$oursOn + $(_server_slice "$slice")")
+        ours_press stop
+        wait_for_silence || bench_die "the player's Stop did not silence the sink"
+        oursOff=$(calc "$oursOff + $(_server_slice "$slice")")
+        peer_start pid paplay paplay "$WAV_LONG"
+        peerOn=$(calc "$peerOn + $(_server_slice "$slice")")
+        bench_end "$pid"
+        wait_for_silence || bench_die "paplay's end did not silence the sink"
+        peerOff=$(calc "$peerOff + $(_server_slice "$slice")")
+    done
+    echo "$(calc "($oursOn - $oursOff) / $SERVER_CYCLES") $(calc "($peerOn - $peerOff) / $SERVER_CYCLES")"
+}
+
+# _server_slice SECONDS: after SETTLE seconds, the server's share of one core over SECONDS.
+_server_slice()
+{
+    sleep "$SETTLE"
+    cpu_percent "$SINK_PID" "$1"
 }
 
 # _bare_chooser_peak: the peak memory of a bare GTK window that has shown a file chooser, in MB.
