@@ -142,7 +142,11 @@ TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
     }
     EXPECT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, gone), 0u);
     EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
-    EXPECT_FALSE(TheMessageQueue().HasPosted());
+    // Only messages for that window count: an earlier play in the same process can leave the media
+    // layer's own end-of-play message behind, for a loop that this test does not run.
+    Message message;
+    while (TheMessageQueue().Peek(message))
+        EXPECT_NE(message.window, gone) << "a notice was posted for a window that has gone";
 }
 
 TEST(Notices, AFileCutShortWhilePlayingEndsWhereItsDataRanOutAndPlaysAgainFromTheStart)
