@@ -13,12 +13,53 @@
 #include <string>
 #include <string_view>
 
+#include "platform/media/LateLibrary.h"
 #include "platform/media/MciErrors.h"
 #include "platform/media/PulseOutput.h"
 
 namespace corvane {
 
 namespace {
+
+// SDL 2's functions as the fallback output calls them, taken from the library by the first check
+// or open that needs SDL (see LateLibrary.h): a session with a sound server never maps SDL.
+struct SdlLibrary {
+    decltype(&::SDL_SetHint) setHint = nullptr;
+    decltype(&::SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&::SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&::SDL_GetCurrentAudioDriver) currentAudioDriver = nullptr;
+    decltype(&::SDL_GetNumAudioDevices) numAudioDevices = nullptr;
+    decltype(&::SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&::SDL_GetAudioDeviceStatus) audioDeviceStatus = nullptr;
+    decltype(&::SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&::SDL_LockAudioDevice) lockAudioDevice = nullptr;
+    decltype(&::SDL_UnlockAudioDevice) unlockAudioDevice = nullptr;
+    decltype(&::SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+};
+
+// Loaded by the first call and kept; nullptr when the library, or any of the functions, is not there.
+const SdlLibrary* LoadSdl()
+{
+    static const SdlLibrary* const loaded = []() -> const SdlLibrary* {
+        static const LateLibrary library(CORVANE_SDL2_SONAME);
+        static SdlLibrary f;
+        const bool complete = library.Take("SDL_SetHint", f.setHint)
+            && library.Take("SDL_InitSubSystem", f.initSubSystem) && library.Take("SDL_QuitSubSystem", f.quitSubSystem)
+            && library.Take("SDL_GetCurrentAudioDriver", f.currentAudioDriver)
+            && library.Take("SDL_GetNumAudioDevices", f.numAudioDevices)
+            && library.Take("SDL_OpenAudioDevice", f.openAudioDevice)
+            && library.Take("SDL_GetAudioDeviceStatus", f.audioDeviceStatus)
+            && library.Take("SDL_PauseAudioDevice", f.pauseAudioDevice)
+            && library.Take("SDL_LockAudioDevice", f.lockAudioDevice)
+            && library.Take("SDL_UnlockAudioDevice", f.unlockAudioDevice)
+            && library.Take("SDL_CloseAudioDevice", f.closeAudioDevice);
+        return complete ? &f : nullptr;
+    }();
+    return loaded;
+}
+
+// The functions, once StartSubsystem has loaded them: every other use of SDL comes after one.
+const SdlLibrary& Sdl2() { return *LoadSdl(); }
 
 // SDL's audio subsystem, the output where no sound server answers. It is started by the first
 // check or open that needs it and then kept, since starting it takes longer than everything else
@@ -74,23 +115,25 @@ bool AnotherDriverWanted(const char* current)
 // A driver change waits until no output is open, since quitting would close those outputs.
 bool StartSubsystem()
 {
-    if (const char* current = SDL_GetCurrentAudioDriver(); current != nullptr) {
+    if (LoadSdl() == nullptr)
+        return false; // no SDL 2 library: no fallback output
+    if (const char* current = Sdl2().currentAudioDriver(); current != nullptr) {
         if (openOutputs > 0 || !AnotherDriverWanted(current))
             return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl2().quitSubSystem(SDL_INIT_AUDIO);
     }
     // The audio subsystem brings SDL's event subsystem with it, which would otherwise take over
     // SIGINT and SIGTERM from the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    Sdl2().setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return Sdl2().initSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 // Quits a subsystem that found no output, when nothing is open on it, so that the next check or
 // open starts afresh and finds a sound server or a card that has come since.
 void StopSubsystemIfIdle()
 {
-    if (openOutputs == 0 && SDL_GetCurrentAudioDriver() != nullptr)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (openOutputs == 0 && Sdl2().currentAudioDriver() != nullptr)
+        Sdl2().quitSubSystem(SDL_INIT_AUDIO);
 }
 
 // SDL's disk driver opens its file only when a device opens, so an open that plays nothing yet
@@ -121,11 +164,11 @@ MCIERROR SdlCheck()
     if (!StartSubsystem())
         return MCIERR_NO_OUTPUT_DEVICE;
     // -1 means the driver cannot list its devices; only a list that is known to be empty refuses.
-    if (SDL_GetNumAudioDevices(0) == 0) {
+    if (Sdl2().numAudioDevices(0) == 0) {
         StopSubsystemIfIdle();
         return MCIERR_NO_OUTPUT_DEVICE;
     }
-    if (strcasecmp(SDL_GetCurrentAudioDriver(), "disk") == 0 && !DiskFileWritable())
+    if (strcasecmp(Sdl2().currentAudioDriver(), "disk") == 0 && !DiskFileWritable())
         return MCIERR_NO_OUTPUT_DEVICE;
     return 0;
 }
@@ -146,7 +189,7 @@ struct AudioOutput::Sdl {
         const std::size_t frames = static_cast<std::size_t>(length) / sdl->frameBytes;
         float* out = reinterpret_cast<float*>(stream);
         std::size_t got = 0;
-        if (!sdl->ended && SDL_GetAudioDeviceStatus(sdl->device) == SDL_AUDIO_STOPPED) {
+        if (!sdl->ended && Sdl2().audioDeviceStatus(sdl->device) == SDL_AUDIO_STOPPED) {
             // The server or the card went away; SDL keeps calling at the device's pace, but
             // nothing is heard.
             sdl->ended = true;
@@ -209,7 +252,7 @@ MCIERROR AudioOutput::Open(int rate, int channels, const std::string& mediaName,
     SDL_AudioSpec obtained {};
     // No allowed changes: the callback always sees the file's own rate and channel count, and SDL
     // converts behind it when the hardware wants something else. SDL opens the device paused.
-    sdl->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    sdl->device = Sdl2().openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (sdl->device == 0) {
         delete sdl;
         StopSubsystemIfIdle();
@@ -234,7 +277,7 @@ void AudioOutput::Close()
     std::lock_guard lock(SubsystemMutex());
     // SDL_CloseAudioDevice joins the audio thread, so the callback is out when it returns. The
     // subsystem stays up for the next open.
-    SDL_CloseAudioDevice(sdl_->device);
+    Sdl2().closeAudioDevice(sdl_->device);
     delete sdl_;
     sdl_ = nullptr;
     --openOutputs;
@@ -245,7 +288,7 @@ void AudioOutput::SetPaused(bool paused)
     if (pulse_ != nullptr)
         pulse::SetPaused(pulse_, paused);
     else if (sdl_ != nullptr)
-        SDL_PauseAudioDevice(sdl_->device, paused ? 1 : 0);
+        Sdl2().pauseAudioDevice(sdl_->device, paused ? 1 : 0);
 }
 
 void AudioOutput::Lock()
@@ -253,7 +296,7 @@ void AudioOutput::Lock()
     if (pulse_ != nullptr)
         pulse::Lock();
     else if (sdl_ != nullptr)
-        SDL_LockAudioDevice(sdl_->device);
+        Sdl2().lockAudioDevice(sdl_->device);
 }
 
 void AudioOutput::Unlock()
@@ -261,7 +304,7 @@ void AudioOutput::Unlock()
     if (pulse_ != nullptr)
         pulse::Unlock();
     else if (sdl_ != nullptr)
-        SDL_UnlockAudioDevice(sdl_->device);
+        Sdl2().unlockAudioDevice(sdl_->device);
 }
 
 std::uint64_t AudioOutput::Played() const { return clock_.Played(); }

@@ -45,7 +45,8 @@ MCIERROR SequencerDevice::Build(const std::uint8_t* data, std::size_t size, std:
     if (const MCIERROR error = Synthesizer::Instance().Acquire(); error != 0)
         return error;
     try {
-        device.reset(new SequencerDevice(std::move(sequence), Synthesizer::Instance().Get()));
+        device.reset(
+            new SequencerDevice(std::move(sequence), Synthesizer::Instance().Library(), Synthesizer::Instance().Get()));
     } catch (...) {
         Synthesizer::Instance().Release();
         throw;
@@ -103,9 +104,10 @@ void SequencerDevice::RenderInto(std::size_t frames, std::vector<float>& out)
     }
 }
 
-SequencerDevice::SequencerDevice(MidiSequence sequence, fluid_synth_t* synth)
+SequencerDevice::SequencerDevice(MidiSequence sequence, const FluidSynthLibrary& fluid, fluid_synth_t* synth)
     : MediaDevice(sequence.lengthFrames, Synthesizer::kRate, 2)
     , sequence_(std::move(sequence))
+    , fluid_(fluid)
     , synth_(synth)
 {
 }
@@ -151,7 +153,7 @@ std::size_t SequencerDevice::RingOut(float* out, std::size_t frames) noexcept
         float peak = 0.0f;
         for (std::size_t i = 2 * done; i < 2 * (done + chunk); ++i)
             peak = std::max(peak, std::abs(out[i]));
-        if (peak < kSilent && fluid_synth_get_active_voice_count(synth_) == 0) {
+        if (peak < kSilent && fluid_.activeVoiceCount(synth_) == 0) {
             rungOut_ = kLongest; // fallen silent: nothing more to ring
             break;
         }
@@ -174,30 +176,30 @@ void SequencerDevice::Send(const MidiEvent& event) noexcept
     const int channel = event.status & 0x0F;
     switch (event.status & 0xF0) {
     case 0x80:
-        fluid_synth_noteoff(synth_, channel, event.data1);
+        fluid_.noteOff(synth_, channel, event.data1);
         break;
     case 0x90:
         // A note-on of velocity 0 is a note-off; FluidSynth takes it as one.
-        fluid_synth_noteon(synth_, channel, event.data1, event.data2);
+        fluid_.noteOn(synth_, channel, event.data1, event.data2);
         break;
     case 0xA0:
-        fluid_synth_key_pressure(synth_, channel, event.data1, event.data2);
+        fluid_.keyPressure(synth_, channel, event.data1, event.data2);
         break;
     case 0xB0:
-        fluid_synth_cc(synth_, channel, event.data1, event.data2);
+        fluid_.controlChange(synth_, channel, event.data1, event.data2);
         break;
     case 0xC0:
-        fluid_synth_program_change(synth_, channel, event.data1);
+        fluid_.programChange(synth_, channel, event.data1);
         break;
     case 0xD0:
-        fluid_synth_channel_pressure(synth_, channel, event.data1);
+        fluid_.channelPressure(synth_, channel, event.data1);
         break;
     case 0xE0:
-        fluid_synth_pitch_bend(synth_, channel, event.data1 | (event.data2 << 7));
+        fluid_.pitchBend(synth_, channel, event.data1 | (event.data2 << 7));
         break;
     case 0xF0: {
         const SysexSpan& span = sequence_.sysex[event.value];
-        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(sequence_.sysexBytes.data() + span.offset),
+        fluid_.sysex(synth_, reinterpret_cast<const char*>(sequence_.sysexBytes.data() + span.offset),
             static_cast<int>(span.size), nullptr, nullptr, nullptr, 0);
         break;
     }

@@ -7,11 +7,10 @@
 // the event, and goes on, so timing is exact to the frame whatever the buffer size. Only one
 // sequencer can be open at a time, since there is one synthesizer.
 
-#include <fluidsynth.h>
-
 #include <memory>
 #include <vector>
 
+#include "platform/media/FluidSynthLibrary.h"
 #include "platform/media/MediaDevice.h"
 #include "platform/media/MidiSequence.h"
 
@@ -40,7 +39,7 @@ public:
     std::uint32_t DeviceType() const override { return MCI_DEVTYPE_SEQUENCER; }
 
 private:
-    SequencerDevice(MidiSequence sequence, fluid_synth_t* synth);
+    SequencerDevice(MidiSequence sequence, const FluidSynthLibrary& fluid, fluid_synth_t* synth);
     // Reads the file's bytes and claims the synthesizer; the output is left closed.
     static MCIERROR Build(const std::uint8_t* data, std::size_t size, std::unique_ptr<SequencerDevice>& device);
     // Renders up to `frames` frames from where the sequencer stands, appending them to `out`.
@@ -56,6 +55,7 @@ private:
     void Send(const MidiEvent& event) noexcept;
 
     const MidiSequence sequence_;
+    const FluidSynthLibrary& fluid_;
     fluid_synth_t* const synth_;
     // Owned by the audio callback while playing, by the GUI thread while the output is held.
     std::size_t next_ = 0; // the first event not yet sent

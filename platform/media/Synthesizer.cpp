@@ -43,14 +43,14 @@ std::string FirstSoundFontIn(const char* folder)
 // The SoundFont to use now, or an empty string when there is none. A path from
 // CORVANE_SOUNDFONT is returned as it is, even when nothing is there, so that the open fails
 // instead of quietly playing with another bank.
-std::string FindSoundFont(fluid_settings_t* settings)
+std::string FindSoundFont(const FluidSynthLibrary& fluid, fluid_settings_t* settings)
 {
     if (const char* named = std::getenv("CORVANE_SOUNDFONT"); named != nullptr && *named != '\0')
         return named;
     char* configured = nullptr;
-    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &configured) == FLUID_OK && configured != nullptr) {
+    if (fluid.settingsDupStr(settings, "synth.default-soundfont", &configured) == FLUID_OK && configured != nullptr) {
         std::string path = configured;
-        fluid_free(configured);
+        fluid.free(configured);
         if (IsRegularFile(path))
             return path;
     }
@@ -74,23 +74,27 @@ MCIERROR Synthesizer::Acquire()
     if (inUse_)
         return MCIERR_SEQUENCER_IN_USE;
     if (synth_ == nullptr) {
-        settings_ = new_fluid_settings();
+        if (fluid_ == nullptr)
+            fluid_ = LoadFluidSynth();
+        if (fluid_ == nullptr)
+            return MCIERR_SYNTH_FAILED;
+        settings_ = fluid_->newSettings();
         if (settings_ == nullptr)
             return MCIERR_SYNTH_FAILED;
-        fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
+        fluid_->settingsSetNum(settings_, "synth.sample-rate", kRate);
         // Samples must be in memory before the audio thread needs them: no loading on demand.
-        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
+        fluid_->settingsSetInt(settings_, "synth.dynamic-sample-loading", 0);
         // FluidSynth's own gain of 0.2 leaves a General MIDI file quiet beside a WAV; twice that
         // still leaves room for a dozen loud voices before the float output clips.
-        fluid_settings_setnum(settings_, "synth.gain", 0.4);
-        synth_ = new_fluid_synth(settings_);
+        fluid_->settingsSetNum(settings_, "synth.gain", 0.4);
+        synth_ = fluid_->newSynth(settings_);
         if (synth_ == nullptr) {
-            delete_fluid_settings(settings_);
+            fluid_->deleteSettings(settings_);
             settings_ = nullptr;
             return MCIERR_SYNTH_FAILED;
         }
     }
-    const std::string path = FindSoundFont(settings_);
+    const std::string path = FindSoundFont(*fluid_, settings_);
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
         return MCIERR_NO_SOUNDFONT;
@@ -105,14 +109,14 @@ MCIERROR Synthesizer::Acquire()
 MCIERROR Synthesizer::LoadSoundFont(const std::string& path)
 {
     if (soundFontId_ >= 0) {
-        fluid_synth_sfunload(synth_, soundFontId_, 1);
+        fluid_->soundFontUnload(synth_, soundFontId_, 1);
         soundFontId_ = -1;
         loadedPath_.clear();
     }
     // FluidSynth opens the path itself; a FIFO or a folder would make it wait or fail obscurely.
     if (!IsRegularFile(path))
         return MCIERR_BAD_SOUNDFONT;
-    const int id = fluid_synth_sfload(synth_, path.c_str(), 1);
+    const int id = fluid_->soundFontLoad(synth_, path.c_str(), 1);
     if (id == FLUID_FAILED)
         return MCIERR_BAD_SOUNDFONT;
     soundFontId_ = id;
@@ -129,14 +133,14 @@ void Synthesizer::Release()
 void Synthesizer::Write(float* out, std::size_t offset, std::size_t frames) noexcept
 {
     // Interleaved stereo: left at even floats, right at odd ones.
-    fluid_synth_write_float(synth_, static_cast<int>(frames), out, static_cast<int>(2 * offset), 2, out,
+    fluid_->writeFloat(synth_, static_cast<int>(frames), out, static_cast<int>(2 * offset), 2, out,
         static_cast<int>(2 * offset + 1), 2);
     blockPhase_ = (blockPhase_ + frames) % kBlockFrames;
 }
 
 void Synthesizer::SoundsOff() noexcept
 {
-    fluid_synth_all_sounds_off(synth_, -1);
+    fluid_->allSoundsOff(synth_, -1);
     DropComputedAhead();
 }
 
@@ -145,16 +149,13 @@ void Synthesizer::Reset() noexcept
     // The voices are ended (and their last fade computed) before the reset; the other order leaves
     // work for both, since a system reset sends voices into their release instead of ending them.
     SoundsOff();
-    fluid_synth_system_reset(synth_);
+    fluid_->systemReset(synth_);
     // The system reset clears the reverb's delay lines but not the rest of its state, which after
     // a loud passage colours the next few seconds by a few percent: a play from the start would not
     // sound like the first one. Setting the sample rate builds the reverb and chorus anew. The call
     // is marked deprecated because it is not real-time safe; here the output is held, so no audio
     // thread renders meanwhile, which is the condition it needs.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    fluid_synth_set_sample_rate(synth_, static_cast<float>(kRate));
-#pragma GCC diagnostic pop
+    fluid_->setSampleRate(synth_, static_cast<float>(kRate));
     DropComputedAhead();
 }
 

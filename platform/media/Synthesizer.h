@@ -11,12 +11,11 @@
 //   3. the first *.sf2 file in /usr/share/sounds/sf2, then in /usr/share/soundfonts.
 // Every open looks again, so a change of CORVANE_SOUNDFONT takes effect at the next open.
 
-#include <fluidsynth.h>
-
 #include <cstddef>
 #include <mutex>
 #include <string>
 
+#include "platform/media/FluidSynthLibrary.h"
 #include "platform/media/Mci.h"
 
 namespace corvane {
@@ -32,14 +31,16 @@ public:
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
-    // Claims the synth for one sequencer, loading the SoundFont if it is not loaded yet, and resets
-    // it to its power-on state. Returns 0, or MCIERR_SEQUENCER_IN_USE (another sequencer holds
-    // it), MCIERR_NO_SOUNDFONT, MCIERR_BAD_SOUNDFONT or MCIERR_SYNTH_FAILED.
+    // Claims the synth for one sequencer, loading FluidSynth and the SoundFont if they are not
+    // loaded yet, and resets it to its power-on state. Returns 0, or MCIERR_SEQUENCER_IN_USE
+    // (another sequencer holds it), MCIERR_NO_SOUNDFONT, MCIERR_BAD_SOUNDFONT or
+    // MCIERR_SYNTH_FAILED (no FluidSynth library, or no synth from it).
     MCIERROR Acquire();
     // Gives the claim back. Releasing a synth that is not claimed does nothing.
     void Release();
-    // The synth; valid between Acquire and Release.
+    // The synth and the library's functions; valid between Acquire and Release.
     fluid_synth_t* Get() const { return synth_; }
+    const FluidSynthLibrary& Library() const { return *fluid_; }
 
     // Renders `frames` interleaved stereo frames at out + 2 * offset. Called by the claimant only:
     // on the audio thread while playing, on the GUI thread while the output is held.
@@ -57,6 +58,7 @@ private:
     void DropComputedAhead() noexcept;
 
     std::mutex mutex_;
+    const FluidSynthLibrary* fluid_ = nullptr;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     std::string loadedPath_;

@@ -3,7 +3,8 @@
 # player's own output (no driver named for it): a private PipeWire, WirePlumber and PipeWire's
 # PulseAudio server with a null sink on the real clock. A WAV opened through the real dialog and
 # played to the end: the server shows its stream under the application's name, and what the sink
-# played, recorded from its monitor, sounds like the file. A MIDI file played to the end is heard.
+# played, recorded from its monitor, sounds like the file, and the player has mapped neither
+# FluidSynth nor SDL 2 for it. A MIDI file played to the end is heard.
 # A damaged file brings up the error box. Closing the window ends the program with status 0.
 #
 # Usage: pipewire.sh PLAYER CAPTURE_RESEMBLES WAV MIDI
@@ -39,6 +40,8 @@ play_enabled() { shot && e2e_coloured_in "$SHOT" 0 0 201 229 && ! e2e_coloured_i
 bar_full() { shot && [ "$(e2e_fuchsia_columns "$SHOT" 0 0)" -eq 183 ]; }
 stream_named() { e2e_stream_property application.name | grep -qxF "$TITLE"; }
 any_stream() { _e2e_x pactl list short sink-inputs | grep -q .; }
+# mapped NAME: whether the player's process has a shared library whose file name begins with NAME.
+mapped() { grep -q "/$1[^/]*\.so" "/proc/$(_e2e_x xdotool getwindowpid "$window")/maps"; }
 
 # play_to_end FILE CAPTURE: opens FILE, records the sink while Play plays it to the end.
 play_to_end()
@@ -60,10 +63,14 @@ play_to_end()
 e2e_log "a WAV through the dialog, played to the end"
 play_to_end bell.wav "$E2E_DIR/heard.raw"
 "$RESEMBLES" "$E2E_DIR/bell.wav" "$E2E_DIR/heard.raw" || e2e_fail "what the sink played does not sound like the file"
+# The synthesizer's libraries come with the first MIDI file, SDL's only without a sound server.
+mapped libfluidsynth && e2e_fail "a WAV played through the server loaded FluidSynth"
+mapped libSDL2 && e2e_fail "a WAV played through the server loaded SDL 2"
 
 e2e_log "a MIDI file, played to the end"
 play_to_end tune.mid "$E2E_DIR/heard-midi.raw"
 e2e_heard_something "$E2E_DIR/heard-midi.raw" || e2e_fail "nothing of the MIDI file came out"
+mapped libfluidsynth || e2e_fail "FluidSynth is not mapped after a MIDI file played"
 
 e2e_log "a damaged file"
 e2e_pick_file "$window" "$E2E_DIR/damaged.wav"
