@@ -6,6 +6,7 @@
 SINK="nullsink"
 # shellcheck disable=SC2034 # read by costs (players.sh)
 SINK_PID="" # the server's process, whose CPU the stream figures count
+KEEPALIVE_PID="" # the keep-alive stream's pacat, while it runs
 
 # start_sink: a private PulseAudio server whose only sink is a null sink paced in real time, and a
 # silent keep-alive stream, without which the first stream of each program stalls for over a
@@ -13,7 +14,7 @@ SINK_PID="" # the server's process, whose CPU the stream figures count
 # vlc, which will not run as root, use it from an unprivileged account.
 start_sink()
 {
-    local socket="$BENCH_DIR/pulse.sock" pid
+    local socket="$BENCH_DIR/pulse.sock"
     # shellcheck disable=SC2174 # only the runtime folder itself must be private
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     bench_spawn SINK_PID pulseaudio --daemonize=no --exit-idle-time=-1 -n \
@@ -23,10 +24,24 @@ start_sink()
     export PULSE_SERVER="unix:$socket"
     bench_until "$BENCH_TIMEOUT" pactl info || bench_die "the private PulseAudio server did not start"
     pactl set-default-sink "$SINK" >/dev/null
-    bench_spawn pid pacat --raw --latency-msec=20 --volume=0 </dev/zero \
-        >"$BENCH_DIR/pacat.out" 2>"$BENCH_DIR/pacat.err"
-    bench_until "$BENCH_TIMEOUT" _sink_has_input || bench_die "the keep-alive stream did not start"
+    keepalive_start
     bench_log "sound: PulseAudio null sink at $PULSE_SERVER"
+}
+
+# keepalive_start / keepalive_stop: the silent keep-alive stream. With it, the sink runs at its
+# 20 ms latency whatever else plays, which costs the server several percent of a core; the
+# figures of the server's CPU for a stream are taken without it (see _server_shares).
+keepalive_start()
+{
+    bench_spawn KEEPALIVE_PID pacat --raw --latency-msec=20 --volume=0 </dev/zero \
+        >>"$BENCH_DIR/pacat.out" 2>>"$BENCH_DIR/pacat.err"
+    bench_until "$BENCH_TIMEOUT" _sink_has_input || bench_die "the keep-alive stream did not start"
+}
+
+keepalive_stop()
+{
+    bench_end "$KEEPALIVE_PID"
+    KEEPALIVE_PID=""
 }
 
 _sink_has_input() { [ -n "$(pactl list short sink-inputs)" ]; }

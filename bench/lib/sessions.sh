@@ -6,16 +6,17 @@
 # SETTLE seconds of playing.
 
 BARE_PEAK="" # the bare window's peak memory after a file chooser, in MB, once fig_wav has it
+SERVER_OURS="" SERVER_PEER="" # the server's CPU for the player's stream and paplay's (_server_shares)
 
 # fig_wav: the player playing the long WAV, paused and stopped (CPU and wake-ups over the same
-# window); the sound server's CPU for its stream and for paplay's (see _server_shares); paplay (the server's own client, the
-# floor) and cvlc on the same file and sink; the player again with the 1-second WAV for memory
-# against the file's length; a bare GTK window, with the player's timer, and after showing a file
-# chooser, as the toolkit's floor.
+# window); the sound server's CPU for its stream and for paplay's (see _server_shares); paplay
+# (the server's own client, the floor) and cvlc on the same file and sink; the player again with
+# the 1-second WAV for memory against the file's length; a bare GTK window, with the player's
+# timer, and after showing a file chooser, as the toolkit's floor.
 fig_wav()
 {
     local peakLong restStopped peakShort drawsPaused drawsStopped pid
-    local cpuPlay wakePlay cpuPaused wakePaused cpuStopped srvOurs srvPeer
+    local cpuPlay wakePlay cpuPaused wakePaused cpuStopped
     ours_start ours_wav
     ours_open "$WAV_LONG"
     ours_press play
@@ -37,7 +38,7 @@ fig_wav()
     read -r cpuStopped _ _ <<<"$(costs "$OURS_PID" "$WINDOW")"
     wait $! && drawsStopped=$(cat "$BENCH_DIR/draws_stopped") || drawsStopped=""
     restStopped=$(rss_mb "$OURS_PID")
-    read -r srvOurs srvPeer <<<"$(_server_shares)"
+    _server_shares
     ours_stop_program
 
     ours_start ours_wav_short
@@ -82,7 +83,7 @@ fig_wav()
         "paplay" "$paplayCpu" ratio 1.5 "<= 1.5 x peer"
     row "CPU playing WAV, whole player (% of one core)" "$cpuPlay" "cvlc --play-and-exit" "$vlcCpu" ratio 1 \
         "<= 1 x peer"
-    row "sound server's CPU for the stream (% of one core)" "$srvOurs" "paplay's stream" "$srvPeer" ratio 1.5 \
+    row "sound server's CPU for the stream (% of one core)" "$SERVER_OURS" "paplay's stream" "$SERVER_PEER" ratio 1.5 \
         "<= 1.5 x peer"
     row "wake-ups a second playing WAV" "$wakePlay" "paplay" "$paplayWake" ratio 1.5 "<= 1.5 x peer"
     row "wake-ups a second paused" "$wakePaused" - - atmost 11 "<= 10 ticks + 1"
@@ -130,15 +131,17 @@ fig_midi()
 }
 
 # _server_shares: the sound server's CPU for the player's stream and for paplay's on the same
-# file (% of one core, on one line), in SERVER_CYCLES cycles of four slices of WINDOW /
-# SERVER_CYCLES seconds: the player playing, the player stopped, paplay playing, paplay gone.
+# file (% of one core) into SERVER_OURS and SERVER_PEER, in SERVER_CYCLES cycles of four slices
+# of WINDOW / SERVER_CYCLES seconds: the player playing, the player stopped, paplay playing,
+# paplay gone.
 # A stream's share is the server's CPU in a slice with it less that in the slice just after,
-# without it. The server's own CPU (its sink and the keep-alive stream) drifts by more than a
-# stream costs within a minute, which side-by-side slices cancel and one long window apart does
-# not. The player is stopped when it starts and when it ends.
+# without it. The keep-alive stream is stopped meanwhile: it holds the sink at a 20 ms latency,
+# whatever latency the stream asks for, and the server's CPU for it, several percent of a core,
+# drifts by more than a stream costs. The player is stopped when it starts and when it ends.
 _server_shares()
 {
     local slice=$((WINDOW / SERVER_CYCLES)) cycle pid oursOn=0 oursOff=0 peerOn=0 peerOff=0
+    keepalive_stop
     for ((cycle = 0; cycle < SERVER_CYCLES; cycle++)); do
         ours_press play
         wait_for_sound || bench_die "the player's Play gave no sound at the sink"
@@ -152,7 +155,9 @@ _server_shares()
         wait_for_silence || bench_die "paplay's end did not silence the sink"
         peerOff=$(calc "$peerOff + $(_server_slice "$slice")")
     done
-    echo "$(calc "($oursOn - $oursOff) / $SERVER_CYCLES") $(calc "($peerOn - $peerOff) / $SERVER_CYCLES")"
+    keepalive_start
+    SERVER_OURS=$(calc "($oursOn - $oursOff) / $SERVER_CYCLES")
+    SERVER_PEER=$(calc "($peerOn - $peerOff) / $SERVER_CYCLES")
 }
 
 # _server_slice SECONDS: after SETTLE seconds, the server's share of one core over SECONDS.
