@@ -184,33 +184,38 @@ _bare_chooser_peak()
 _count_draws() { timeout $(($1 + 10)) "$BUILD/bench/bench_damage_count" "$OURS_WINDOW" "$(($1 * 1000))"; }
 _per_second() { [ -n "$1" ] && calc "$1 / $DRAW_WINDOW"; }
 
-# fig_knee: the player playing the long WAV with each output buffer in turn (what the server is
-# asked to keep filled; it asks for a quarter at a time), KNEE_PASSES passes over the four,
-# alternating: the player's CPU and wake-ups and the server's CPU for the stream (less its CPU
-# with no stream of the player's, taken before each pass), medians. Printed
-# after the table as a curve of its own, without goals: it is what the default buffer is chosen on.
+# fig_knee: the player playing the long WAV with each output buffer and request in turn (what the
+# server is asked to keep filled, and what it asks for at a time), KNEE_PASSES passes over them,
+# alternating: the player's CPU and wake-ups, and the server's CPU for the stream, taken as in
+# _server_shares (the slice playing less the slice just after, stopped, without the keep-alive
+# stream); medians. Printed after the table as a curve of its own, without goals: it is what the
+# default buffer and request are chosen on.
+KNEE_SETTINGS=(500:100 1000:100 1000:250 2000:250 2000:100 2000:50)
 fig_knee()
 {
-    local buffer pass cpu wake srv srvIdle
+    local setting pass cpu wake srvOn srvOff
     declare -A knee_cpu knee_wake knee_srv
     for ((pass = 0; pass < KNEE_PASSES; pass++)); do
-        # The server with the keep-alive stream alone, under each pass's stream figures.
-        sleep "$SETTLE"
-        srvIdle=$(cpu_percent "$SINK_PID" "$WINDOW")
-        for buffer in 250 500 1000 2000; do
-            CORVANE_OUTPUT_BUFFER_MS=$buffer ours_start "ours_knee_$buffer"
+        for setting in "${KNEE_SETTINGS[@]}"; do
+            CORVANE_OUTPUT_BUFFER_MS=${setting%:*} CORVANE_OUTPUT_REQUEST_MS=${setting#*:} \
+                ours_start "ours_knee_${setting/:/_}"
             ours_open "$WAV_LONG"
+            keepalive_stop
             ours_press play
             wait_for_sound || bench_die "the player's Play gave no sound at the sink"
             sleep "$SETTLE"
-            read -r cpu wake srv <<<"$(costs "$OURS_PID" "$WINDOW")"
+            read -r cpu wake srvOn <<<"$(costs "$OURS_PID" "$WINDOW")"
+            ours_press stop
+            wait_for_silence || bench_die "the player's Stop did not silence the sink"
+            srvOff=$(_server_slice "$WINDOW")
+            keepalive_start
             ours_stop_program
-            knee_cpu[$buffer]+=" $cpu" knee_wake[$buffer]+=" $wake" knee_srv[$buffer]+=" $(calc "$srv - $srvIdle")"
+            knee_cpu[$setting]+=" $cpu" knee_wake[$setting]+=" $wake" knee_srv[$setting]+=" $(calc "$srvOn - $srvOff")"
         done
     done
-    BENCH_KNEE=("output buffer (ms)	CPU playing WAV, whole player (% of one core)	wake-ups a second	sound server's CPU for the stream (% of one core)")
-    for buffer in 250 500 1000 2000; do
+    BENCH_KNEE=("output buffer (ms)	request (ms)	CPU playing WAV, whole player (% of one core)	wake-ups a second	sound server's CPU for the stream (% of one core)")
+    for setting in "${KNEE_SETTINGS[@]}"; do
         # shellcheck disable=SC2086 # the lists are words
-        BENCH_KNEE+=("$buffer	$(calc "$(median ${knee_cpu[$buffer]})")	$(calc "$(median ${knee_wake[$buffer]})")	$(calc "$(median ${knee_srv[$buffer]})")")
+        BENCH_KNEE+=("${setting%:*}	${setting#*:}	$(calc "$(median ${knee_cpu[$setting]})")	$(calc "$(median ${knee_wake[$setting]})")	$(calc "$(median ${knee_srv[$setting]})")")
     done
 }

@@ -223,12 +223,12 @@ MCIERROR AudioOutput::Check()
     return SdlCheck();
 }
 
-MCIERROR AudioOutput::Open(int rate, int channels, const std::string& mediaName, Source* source)
+MCIERROR AudioOutput::Open(int rate, int channels, SampleFormat format, const std::string& mediaName, Source* source)
 {
     Close();
     clock_.Reset(static_cast<std::uint32_t>(rate));
     if (!SdlAsked()) {
-        pulse_ = pulse::Open(rate, channels, mediaName, source, &clock_);
+        pulse_ = pulse::Open(rate, channels, format, mediaName, source, &clock_);
         if (pulse_ != nullptr) {
             open_.store(true);
             return 0;

@@ -1,18 +1,22 @@
 #pragma once
 
 // One output stream playing 32-bit float samples that it asks a Source for, open only while a
-// sound plays or is paused.
+// sound plays or is paused. A sound of 16 bits or fewer goes to the sound server as 16-bit
+// samples, as its file holds them, so that a 16-bit sink converts nothing.
 //
 // The stream goes to the desktop's sound server through libpulse's asynchronous API (PulseAudio,
-// or PipeWire's pulse server) with a large buffer: the server asks for a quarter of a second at a
-// time, so the process wakes four times a second while playing. The position is the server's
-// count of frames played out, its latency accounted for. Where no server answers, the output is
-// SDL 2's audio subsystem with short buffers (ALSA on a bare system); naming one of SDL's drivers
-// in SDL_AUDIODRIVER picks that path outright (disk and dummy for tests, alsa to bypass a server).
+// or PipeWire's pulse server) with a large buffer: two seconds, of which the server asks for
+// 100 ms at a time, so that its sink mixes 1.8 s ahead and wakes about once in two seconds,
+// while the sound thread wakes for each request and each block the server gives back. The
+// position is the server's count of frames played out, its latency accounted for. Where no
+// server answers, the output is SDL 2's audio subsystem with short buffers (ALSA on a bare
+// system); naming one of SDL's drivers in SDL_AUDIODRIVER picks that path outright (disk and
+// dummy for tests, alsa to bypass a server).
 //
 // Every call but the Source's is made by the device that owns the output, with its command lock
 // held; Played and IsOpen may be read from any thread.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +26,18 @@
 #include "platform/media/Mci.h"
 
 namespace corvane {
+
+// The precision of what a stream carries to the sound server. kInt16 is for a sound that has no
+// more than 16 bits a sample: its floats are then exact multiples of 1/32768, which the output
+// turns into 16-bit samples without loss.
+enum class SampleFormat : std::uint8_t { kFloat32, kInt16 };
+
+// A sample of a kInt16 sound as the 16-bit value it is, and back; out-of-range floats clip.
+inline std::int16_t ToInt16(float sample)
+{
+    return static_cast<std::int16_t>(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f));
+}
+inline float FromInt16(std::int16_t sample) { return static_cast<float>(sample) * (1.0f / 32768.0f); }
 
 class AudioOutput {
 public:
@@ -56,11 +72,12 @@ public:
     // later (a server that quits).
     static MCIERROR Check();
 
-    // Opens a stream at exactly `rate` and `channels` (the server converts to what its sink takes),
-    // held: Played stays at 0 until SetPaused(false). `mediaName` is what the desktop's mixer shows
-    // beside the application's name. The source may be asked for sound at once. Returns 0, or
+    // Opens a stream at exactly `rate` and `channels`, carrying `format` to the sound server (which
+    // converts to what its sink takes; SDL's devices always take floats), held: Played stays at 0
+    // until SetPaused(false). `mediaName` is what the desktop's mixer shows beside the
+    // application's name. The source may be asked for sound at once. Returns 0, or
     // MCIERR_NO_OUTPUT_DEVICE when no stream can be had. Opening an open output closes it first.
-    MCIERROR Open(int rate, int channels, const std::string& mediaName, Source* source);
+    MCIERROR Open(int rate, int channels, SampleFormat format, const std::string& mediaName, Source* source);
     // Ends the stream at once, dropping what is buffered; Fill and Ended are not running when it
     // returns and are not called again. Does nothing when not open.
     void Close();

@@ -7,10 +7,11 @@
 
 namespace corvane {
 
-MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels)
+MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels, SampleFormat format)
     : lengthFrames_(lengthFrames)
     , rate_(rate)
     , channels_(channels)
+    , format_(format)
 {
 }
 
@@ -70,15 +71,17 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
             Post(callback, MCI_NOTIFY_SUCCESSFUL);
         return 0;
     }
-    historyFrames_ = AudioOutput::UnplayedFramesAtMost(static_cast<int>(rate_));
-    history_.assign(historyFrames_ * static_cast<std::size_t>(channels_), 0.0f);
+    if (!Repositions())
+        history_.Reset(
+            AudioOutput::UnplayedFramesAtMost(static_cast<int>(rate_)), static_cast<std::size_t>(channels_), format_);
     given_ = 0;
     sourceFailed_ = false;
     streamOver_.store(false);
     // The output opens held, so the state and the notice below are in place before anything is
     // heard; when it cannot open, the device stays as it was (paused or stopped).
-    if (const MCIERROR error = output_.Open(static_cast<int>(rate_), channels_, mediaName_, this); error != 0) {
-        history_ = {};
+    if (const MCIERROR error = output_.Open(static_cast<int>(rate_), channels_, format_, mediaName_, this);
+        error != 0) {
+        history_.Clear();
         return error;
     }
     output_.Lock();
@@ -188,25 +191,30 @@ void MediaDevice::SettleStream(std::uint64_t heard) noexcept
 {
     streamOver_.store(true);
     heard = std::min(heard, given_);
-    const std::size_t width = static_cast<std::size_t>(channels_);
+    if (Repositions()) {
+        // Everything given came from the source, which goes back to the first frame not heard.
+        const std::uint64_t back = given_ - heard;
+        if (back > 0 && Reposition(source_ - back))
+            source_ -= back;
+        else
+            heard = given_;
+        std::lock_guard lock(positionMutex_);
+        played_.store(std::min(played_.load() + heard, lengthFrames_.load()));
+        streaming_.store(false);
+        return;
+    }
     // The frames given and not heard are the last ones given; the ring holds them unless the
     // output held more than it ever should, when the oldest of them are lost.
-    const std::size_t unheard = static_cast<std::size_t>(std::min<std::uint64_t>(given_ - heard, historyFrames_));
+    const std::size_t unheard = static_cast<std::size_t>(std::min<std::uint64_t>(given_ - heard, history_.Frames()));
     std::size_t kept = 0;
     try {
-        std::vector<float> frames(unheard * width);
-        for (std::size_t i = 0; i < unheard; ++i) {
-            const std::size_t slot = static_cast<std::size_t>((given_ - unheard + i) % historyFrames_);
-            std::copy_n(history_.begin() + static_cast<std::ptrdiff_t>(slot * width), width,
-                frames.begin() + static_cast<std::ptrdiff_t>(i * width));
-        }
-        carry_ = std::move(frames);
+        carry_.Keep(history_, given_ - unheard, unheard);
         kept = unheard;
     } catch (...) {
-        carry_ = {}; // out of memory: the frames not heard are skipped, and the position with them
+        carry_.Clear(); // out of memory: the frames not heard are skipped, and the position with them
     }
     carryAt_ = 0;
-    history_ = {};
+    history_.Clear();
     std::lock_guard lock(positionMutex_);
     played_.store(std::min(played_.load() + given_ - kept, lengthFrames_.load()));
     streaming_.store(false);
@@ -214,7 +222,7 @@ void MediaDevice::SettleStream(std::uint64_t heard) noexcept
 
 void MediaDevice::DropCarry()
 {
-    carry_ = {};
+    carry_.Clear();
     carryAt_ = 0;
 }
 
@@ -258,11 +266,11 @@ std::size_t MediaDevice::Fill(float* out, std::size_t frames) noexcept
     const std::size_t width = static_cast<std::size_t>(channels_);
     std::size_t done = 0;
     // First what an earlier stream was given and did not play.
-    if (carryAt_ * width < carry_.size()) {
-        done = std::min(frames, carry_.size() / width - carryAt_);
-        std::copy_n(carry_.begin() + static_cast<std::ptrdiff_t>(carryAt_ * width), done * width, out);
+    if (carryAt_ < carry_.Frames()) {
+        done = std::min(frames, carry_.Frames() - carryAt_);
+        carry_.Get(carryAt_, out, done);
         carryAt_ += done;
-        if (carryAt_ * width >= carry_.size())
+        if (carryAt_ >= carry_.Frames())
             DropCarry(); // noexcept: freeing
     }
     if (done < frames && !sourceFailed_) {
@@ -277,10 +285,8 @@ std::size_t MediaDevice::Fill(float* out, std::size_t frames) noexcept
     }
     if (done < frames && !sourceFailed_ && source_ >= lengthFrames_.load())
         done += std::min(frames - done, RingOut(out + done * width, frames - done));
-    for (std::size_t i = 0; i < done; ++i) {
-        const std::size_t slot = static_cast<std::size_t>((given_ + i) % historyFrames_);
-        std::copy_n(out + i * width, width, history_.begin() + static_cast<std::ptrdiff_t>(slot * width));
-    }
+    if (history_.Frames() > 0)
+        history_.Put(given_, out, done);
     given_ += done;
     return done;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/media/AudioOutput.h"
+#include "platform/media/FrameRing.h"
 #include "platform/media/Mci.h"
 #include "platform/media/MediaTime.h"
 
@@ -100,7 +101,8 @@ public:
     virtual std::uint32_t DeviceType() const = 0;
 
 protected:
-    MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels);
+    // `format` is the precision of the sound that Render gives (see SampleFormat).
+    MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels, SampleFormat format);
 
     // Checks at open that an output can be had (AudioOutput::Check); 0 or MCIERR_NO_OUTPUT_DEVICE.
     // The output itself opens at Play.
@@ -119,6 +121,13 @@ protected:
     // GUI thread with the output held: make the next Render start at frame 0. Returns 0 or an
     // error; on an error the position is left as it was.
     virtual MCIERROR Rewind() = 0;
+    // True when the source can go back to any frame it has given (Reposition): the device then
+    // keeps no copy of what it gave to the output, and reads the frames not heard again instead.
+    virtual bool Repositions() const noexcept { return false; }
+    // With the output closed or held, on the thread that last filled: make the next Render start
+    // at `frame`, which the source has given before. False when that failed; the frames from
+    // there to where the source stood are then skipped.
+    virtual bool Reposition(std::uint64_t /*frame*/) noexcept { return false; }
     // Called by SeekToEnd with the output held, so the next Rewind knows the source moved on.
     virtual void MovedToEnd() noexcept { }
     // Called once by Close after the output has closed: give back what the device holds for others.
@@ -157,6 +166,7 @@ private:
     std::atomic<std::uint64_t> lengthFrames_;
     const std::uint32_t rate_;
     const int channels_;
+    const SampleFormat format_;
     std::atomic<bool> closed_ { false };
 
     std::atomic<std::uint32_t> state_ { kStopped };
@@ -174,12 +184,11 @@ private:
     std::uint64_t source_ = 0; // frames taken from Render since the start
     std::uint64_t given_ = 0; // frames given to the open stream
     bool sourceFailed_ = false; // Render gave fewer frames than asked for
-    // The last frames given to the output (a ring of historyFrames_ frames, at given_ modulo its
-    // size), from which the frames not yet heard are kept when a stream closes early.
-    std::vector<float> history_;
-    std::size_t historyFrames_ = 0;
+    // The last frames given to the output (frame n of the stream at n), from which the frames not
+    // yet heard are kept when a stream closes early; empty for a source that Repositions.
+    FrameRing history_;
     // Frames given to an earlier stream and not heard, to be given first to the next one.
-    std::vector<float> carry_;
+    FrameRing carry_;
     std::size_t carryAt_ = 0; // in frames
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace corvane {
 
@@ -21,6 +22,9 @@ constexpr pa_usec_t kAnswerUsec = 5'000'000;
 // request and its answer would wake the process twice).
 constexpr pa_usec_t kFirstTimingUsec = 10'000;
 constexpr pa_usec_t kLastTimingUsec = 1'500'000;
+// The frames a 16-bit stream's source is asked for at a time, as floats, before they are turned
+// into 16-bit samples in the memory shared with the server.
+constexpr std::size_t kConvertFrames = 1024;
 
 // The process's main loop and its context. Made once and never freed: streams may still be
 // closed by static destructors at exit, after any destructor of this one would have run.
@@ -139,6 +143,8 @@ struct AudioOutput::Pulse {
     AudioOutput::Source* source = nullptr;
     pa_sample_spec format {};
     std::size_t frameBytes = 0;
+    // For a 16-bit stream, where the source's floats wait to be turned into 16-bit samples.
+    std::vector<float> floats;
     pa_operation* drain = nullptr;
     bool draining = false; // the source has given its last frame
     bool ended = false; // Ended has been called
@@ -237,7 +243,7 @@ struct AudioOutput::Pulse {
             if (pa_stream_begin_write(stream, &data, &size) < 0 || data == nullptr || size < frameBytes)
                 return;
             const std::size_t frames = size / frameBytes;
-            const std::size_t got = std::min(frames, source->Fill(static_cast<float*>(data), frames));
+            const std::size_t got = std::min(frames, Fill(data, frames));
             if (got > 0) {
                 pa_stream_write(stream, data, got * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
                 clock->AddFilled(got);
@@ -253,6 +259,28 @@ struct AudioOutput::Pulse {
             }
         }
         Snap();
+    }
+
+    // Has the source write up to `frames` frames into `data`, in the stream's own format, and
+    // returns how many it wrote; fewer than asked means that nothing follows.
+    std::size_t Fill(void* data, std::size_t frames)
+    {
+        if (format.format == PA_SAMPLE_FLOAT32NE)
+            return source->Fill(static_cast<float*>(data), frames);
+        auto* out = static_cast<std::int16_t*>(data);
+        const std::size_t width = format.channels;
+        const std::size_t piece = floats.size() / width;
+        std::size_t done = 0;
+        while (done < frames) {
+            const std::size_t asked = std::min(piece, frames - done);
+            const std::size_t got = std::min(asked, source->Fill(floats.data(), asked));
+            std::transform(
+                floats.begin(), floats.begin() + static_cast<std::ptrdiff_t>(got * width), out + done * width, ToInt16);
+            done += got;
+            if (got < asked)
+                break;
+        }
+        return done;
     }
 
     static void OnDrained(pa_stream*, int success, void* self)
@@ -291,6 +319,16 @@ std::uint64_t BufferUsec()
     return kBufferUsec;
 }
 
+std::uint64_t RequestUsec()
+{
+    if (const char* ms = std::getenv("CORVANE_OUTPUT_REQUEST_MS"); ms != nullptr && *ms != '\0') {
+        const long value = std::strtol(ms, nullptr, 10);
+        if (value >= 5 && value <= 10'000)
+            return static_cast<std::uint64_t>(value) * 1000;
+    }
+    return kRequestUsec;
+}
+
 bool Available()
 {
     if (Server::Instance().Loop() == nullptr)
@@ -299,11 +337,11 @@ bool Available()
     return Server::Instance().Context() != nullptr;
 }
 
-AudioOutput::Pulse* Open(
-    int rate, int channels, const std::string& mediaName, AudioOutput::Source* source, AudioOutput::Clock* clock)
+AudioOutput::Pulse* Open(int rate, int channels, SampleFormat carried, const std::string& mediaName,
+    AudioOutput::Source* source, AudioOutput::Clock* clock)
 {
-    pa_sample_spec format { PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(rate),
-        static_cast<std::uint8_t>(channels) };
+    pa_sample_spec format { carried == SampleFormat::kInt16 ? PA_SAMPLE_S16NE : PA_SAMPLE_FLOAT32NE,
+        static_cast<std::uint32_t>(rate), static_cast<std::uint8_t>(channels) };
     if (rate <= 0 || channels <= 0 || channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&format))
         return nullptr;
     if (Server::Instance().Loop() == nullptr)
@@ -330,6 +368,8 @@ AudioOutput::Pulse* Open(
     p->stream = stream;
     p->format = format;
     p->frameBytes = pa_frame_size(&format);
+    if (format.format == PA_SAMPLE_S16NE)
+        p->floats.resize(kConvertFrames * format.channels);
     p->clock = clock;
     pa_stream_set_state_callback(stream, &AudioOutput::Pulse::OnState, p);
     pa_stream_set_write_callback(stream, &AudioOutput::Pulse::OnWrite, p);
@@ -342,7 +382,7 @@ AudioOutput::Pulse* Open(
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer, &format));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(buffer / 4, &format));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(std::min(RequestUsec(), buffer / 4), &format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     // The timing is asked for by StartTiming, not by the library's own timer, which goes on while
     // the stream is held.

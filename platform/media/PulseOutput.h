@@ -18,18 +18,24 @@ namespace pulse {
 // True when a sound server answers (the context is then connected and kept).
 bool Available();
 // A stream, held (corked), asking `source` for sound; nullptr when no stream can be had.
-AudioOutput::Pulse* Open(
-    int rate, int channels, const std::string& mediaName, AudioOutput::Source* source, AudioOutput::Clock* clock);
+AudioOutput::Pulse* Open(int rate, int channels, SampleFormat format, const std::string& mediaName,
+    AudioOutput::Source* source, AudioOutput::Clock* clock);
 // Disconnects the stream (dropping what the server holds of it) and frees it.
 void Close(AudioOutput::Pulse* stream);
 void SetPaused(AudioOutput::Pulse* stream, bool paused);
 void Lock();
 void Unlock();
 
-// The buffer a stream asks the server to keep filled, in microseconds; each of the server's
-// requests asks for a quarter of it. CORVANE_OUTPUT_BUFFER_MS overrides it, for measuring.
+// The buffer a stream asks the server to keep filled, in microseconds. CORVANE_OUTPUT_BUFFER_MS
+// overrides it, for measuring.
 std::uint64_t BufferUsec();
-inline constexpr std::uint64_t kBufferUsec = 1'000'000;
+inline constexpr std::uint64_t kBufferUsec = 2'000'000;
+// What each of the server's requests asks for, in microseconds, or a quarter of the buffer when
+// that is less. The server's sink keeps the buffer less two requests mixed ahead: the smaller the
+// requests, the fewer times a second the sink wakes, and the more often the player does.
+// CORVANE_OUTPUT_REQUEST_MS overrides it, for measuring.
+std::uint64_t RequestUsec();
+inline constexpr std::uint64_t kRequestUsec = 100'000;
 
 } // namespace pulse
 

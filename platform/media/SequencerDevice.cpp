@@ -105,7 +105,7 @@ void SequencerDevice::RenderInto(std::size_t frames, std::vector<float>& out)
 }
 
 SequencerDevice::SequencerDevice(MidiSequence sequence, const FluidSynthLibrary& fluid, fluid_synth_t* synth)
-    : MediaDevice(sequence.lengthFrames, Synthesizer::kRate, 2)
+    : MediaDevice(sequence.lengthFrames, Synthesizer::kRate, 2, SampleFormat::kFloat32)
     , sequence_(std::move(sequence))
     , fluid_(fluid)
     , synth_(synth)

@@ -47,6 +47,28 @@ private:
     SNDFILE* file_ = nullptr;
 };
 
+// The precision of a file's samples as libsndfile decodes them: 16 bits or fewer for the integer
+// encodings up to 16 bits and for the codecs that decode to 16 bits; more for the others.
+SampleFormat PrecisionOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+    case SF_FORMAT_GSM610:
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+    case SF_FORMAT_G721_32:
+    case SF_FORMAT_G723_24:
+    case SF_FORMAT_G723_40:
+        return SampleFormat::kInt16;
+    default:
+        return SampleFormat::kFloat32;
+    }
+}
+
 } // namespace
 
 SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
@@ -134,7 +156,8 @@ void WaveDevice::RenderInto(std::size_t frames, std::vector<float>& out)
 }
 
 WaveDevice::WaveDevice(int fd, SNDFILE* file, const SF_INFO& info)
-    : MediaDevice(static_cast<std::uint64_t>(info.frames), static_cast<std::uint32_t>(info.samplerate), info.channels)
+    : MediaDevice(static_cast<std::uint64_t>(info.frames), static_cast<std::uint32_t>(info.samplerate), info.channels,
+        PrecisionOf(info.format))
     , channels_(info.channels)
     , fd_(fd)
     , file_(file)
@@ -156,6 +179,14 @@ std::size_t WaveDevice::Render(float* out, std::size_t frames) noexcept
     // disk failed); the caller ends the play with a failure notice.
     const sf_count_t got = sf_readf_float(file_, out, static_cast<sf_count_t>(frames));
     return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool WaveDevice::Reposition(std::uint64_t frame) noexcept
+{
+    if (sf_seek(file_, static_cast<sf_count_t>(frame), SEEK_SET) != static_cast<sf_count_t>(frame))
+        return false;
+    atStart_ = frame == 0;
+    return true;
 }
 
 MCIERROR WaveDevice::Rewind()

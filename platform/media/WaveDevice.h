@@ -5,7 +5,8 @@
 // Opening reads only the header, so it takes the same time and memory for a one-hour file as for
 // a one-second one; the callback decodes each buffer as it is asked for it. Any encoding that
 // libsndfile reads plays (PCM, float, u-law, A-law, GSM, ADPCM, extensible, up to 8 channels, any
-// rate); the output runs at the file's own rate and channel count and SDL converts behind it.
+// rate); the output runs at the file's own rate, channel count and precision (16-bit samples for a
+// file of 16 bits or fewer), and the sound server converts behind it.
 
 #include <sndfile.h>
 
@@ -46,6 +47,8 @@ private:
 
     std::size_t Render(float* out, std::size_t frames) noexcept override;
     MCIERROR Rewind() override;
+    bool Repositions() const noexcept override { return seekable_; }
+    bool Reposition(std::uint64_t frame) noexcept override;
     void MovedToEnd() noexcept override { atStart_ = false; }
     // Opens a fresh libsndfile handle on the file from its first byte.
     static SNDFILE* OpenHandle(int fd, SF_INFO& info);

@@ -20,9 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 // A stereo tone at the sink's own rate with no silent frame, so that the silence the sink plays
 // around the sound can be dropped and what is left compared with the file sample for sample.
-void WriteSinkTone(const std::string& path, double seconds)
+void WriteSinkTone(const std::string& path, double seconds, int encoding = SF_FORMAT_PCM_16)
 {
-    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, SoundServer::kRate,
+    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | encoding, 2, SoundServer::kRate,
         std::int64_t(seconds * SoundServer::kRate), [](std::int64_t i, int c) {
             return (c ? -0.3f : 0.3f) * (0.1f + float(std::abs(std::sin(0.001 * double(i)))));
         }));
@@ -76,6 +76,40 @@ TEST(ServerOutput, StreamCarriesTheNamesAndALargeBuffer)
     EXPECT_TRUE(WaitFor([&] { return server.Pactl("list short sink-inputs").empty(); }))
         << "the stopped device still has a stream";
     ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+}
+
+// The stream carries a file of 16 bits or fewer as 16-bit samples, as the file holds them, and
+// any other as floats, so that the server converts nothing for a 16-bit file on a 16-bit sink
+// and loses nothing of a 24-bit one.
+TEST(ServerOutput, StreamCarriesTheFilesOwnPrecision)
+{
+    SoundServer server;
+    ASSERT_TRUE(server.Ready());
+    TempDir dir;
+    const struct {
+        int encoding;
+        const char* spec;
+    } cases[] = {
+        { SF_FORMAT_PCM_U8, "s16le" },
+        { SF_FORMAT_PCM_16, "s16le" },
+        { SF_FORMAT_ULAW, "s16le" },
+        { SF_FORMAT_PCM_24, "float32le" },
+        { SF_FORMAT_FLOAT, "float32le" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const std::string path = dir.File("tone" + std::to_string(c.encoding) + ".wav");
+        WriteSinkTone(path, 2.0, c.encoding);
+        MCIDEVICEID id = 0;
+        ASSERT_EQ(OpenFile(path, id), 0u);
+        ASSERT_EQ(Send(id, MCI_PLAY), 0u);
+        ASSERT_TRUE(WaitFor([&] { return !server.Pactl("list short sink-inputs").empty(); }));
+        const std::string inputs = server.Pactl("list sink-inputs");
+        const std::string expected = std::string("Sample Specification: ") + c.spec + " 2ch 44100Hz";
+        EXPECT_NE(inputs.find(expected), std::string::npos) << "no " << expected << " in\n" << inputs;
+        ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
+        ASSERT_TRUE(WaitFor([&] { return server.Pactl("list short sink-inputs").empty(); }));
+    }
 }
 
 // Pause, resume, stop and play on, then the end: the sink plays the file exactly once, the
