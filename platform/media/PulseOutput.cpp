@@ -308,26 +308,25 @@ struct AudioOutput::Pulse {
 
 namespace pulse {
 
-std::uint64_t BufferUsec()
+namespace {
+
+// A knob for measuring what a setting costs: the microseconds in `variable`, read as milliseconds
+// from `least` to 10 s; `usual` (what those measurements chose) when it is unset or out of range.
+std::uint64_t UsecFromEnvironment(const char* variable, long least, std::uint64_t usual)
 {
-    // A knob for measuring the buffer's cost; the default is what those measurements chose.
-    if (const char* ms = std::getenv("CORVANE_OUTPUT_BUFFER_MS"); ms != nullptr && *ms != '\0') {
+    if (const char* ms = std::getenv(variable); ms != nullptr && *ms != '\0') {
         const long value = std::strtol(ms, nullptr, 10);
-        if (value >= 10 && value <= 10'000)
+        if (value >= least && value <= 10'000)
             return static_cast<std::uint64_t>(value) * 1000;
     }
-    return kBufferUsec;
+    return usual;
 }
 
-std::uint64_t RequestUsec()
-{
-    if (const char* ms = std::getenv("CORVANE_OUTPUT_REQUEST_MS"); ms != nullptr && *ms != '\0') {
-        const long value = std::strtol(ms, nullptr, 10);
-        if (value >= 5 && value <= 10'000)
-            return static_cast<std::uint64_t>(value) * 1000;
-    }
-    return kRequestUsec;
-}
+} // namespace
+
+std::uint64_t BufferUsec() { return UsecFromEnvironment("CORVANE_OUTPUT_BUFFER_MS", 10, kBufferUsec); }
+
+std::uint64_t RequestUsec() { return UsecFromEnvironment("CORVANE_OUTPUT_REQUEST_MS", 5, kRequestUsec); }
 
 bool Available()
 {
