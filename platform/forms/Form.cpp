@@ -200,13 +200,9 @@ void TForm::ScaleToDensity(int screenPpi)
     textHeight_ = measured;
 }
 
-const TBitmap& TForm::PaintClient(const TRect& dirty)
+void TForm::PaintClient(TCanvas& canvas, const TRect& dirty)
 {
     const TPoint size = ClientSize();
-    const int scale = native_ ? native_->Scale() : 1;
-    if (!bitmap_ || bitmap_->Width() != size.x || bitmap_->Height() != size.y || bitmap_->Scale() != scale)
-        bitmap_ = std::make_unique<TBitmap>(size.x, size.y, scale);
-    TCanvas canvas(*bitmap_);
     const TRect area = dirty.Intersect({ 0, 0, size.x, size.y });
     canvas.Save(0, 0, area);
     canvas.FillRect(area, color_);
@@ -218,7 +214,6 @@ const TBitmap& TForm::PaintClient(const TRect& dirty)
         canvas.Restore();
     }
     canvas.Restore();
-    return *bitmap_;
 }
 
 void TForm::ClientResized(int, int) { InvalidateRect({ 0, 0, 1 << 15, 1 << 15 }); }

@@ -103,7 +103,7 @@ public:
 
     // WindowHost
     WindowHandle Handle() const override { return handle_; }
-    const TBitmap& PaintClient(const TRect& dirty) override;
+    void PaintClient(TCanvas& canvas, const TRect& dirty) override;
     void ClientResized(int width, int height) override;
     AccessibleHost& Accessible() override { return *this; }
 
@@ -141,7 +141,6 @@ private:
     bool showing_ = false;
     bool enabled_ = true;
     WindowHandle handle_;
-    std::unique_ptr<TBitmap> bitmap_;
     std::unique_ptr<NativeWindow> native_;
 };
 

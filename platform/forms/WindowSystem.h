@@ -13,7 +13,7 @@
 
 namespace corvane {
 
-class TBitmap;
+class TCanvas;
 class TPicture;
 
 // How the main window is first shown.
@@ -25,9 +25,9 @@ class WindowHost {
 public:
     virtual ~WindowHost() = default;
     virtual WindowHandle Handle() const = 0;
-    // The form's painted client area, brought up to date for `dirty` (client coordinates), at
-    // the window's device scale.
-    virtual const TBitmap& PaintClient(const TRect& dirty) = 0;
+    // Paints the client area within `dirty` (client coordinates) onto `canvas`, which draws on
+    // the window's own surface at its device scale.
+    virtual void PaintClient(TCanvas& canvas, const TRect& dirty) = 0;
     // The client area changed size (the user resized or maximised the window).
     virtual void ClientResized(int width, int height) = 0;
     // The window's contents as assistive technology sees them.

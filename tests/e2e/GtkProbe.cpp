@@ -78,7 +78,7 @@ public:
             PostMessage(Handle(), kStart);
     }
 
-    const TBitmap& PaintClient(const TRect& dirty) override
+    void PaintClient(TCanvas& canvas, const TRect& dirty) override
     {
         if (!painted_) {
             painted_ = true;
@@ -88,7 +88,7 @@ public:
             Report("first-paint " + std::to_string(ms.count()) + " ms " + std::to_string(size.x) + "x"
                 + std::to_string(size.y));
         }
-        return TForm::PaintClient(dirty);
+        TForm::PaintClient(canvas, dirty);
     }
 
     void ClientResized(int width, int height) override

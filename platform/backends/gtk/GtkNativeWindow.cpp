@@ -292,10 +292,9 @@ void GtkNativeWindow::Draw(cairo_t* cr)
     if (!gdk_cairo_get_clip_rectangle(cr, &clip))
         return;
     Guarded("Painting the window", [&] {
-        const TBitmap& image = host_.PaintClient(TRect::FromSize(clip.x, clip.y, clip.width, clip.height));
-        cairo_set_source_surface(cr, image.Surface(), 0, 0);
-        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-        cairo_fill(cr);
+        // Straight onto GTK's own buffer for the frame, which it shows when the draw is over.
+        TCanvas canvas(cr);
+        host_.PaintClient(canvas, TRect::FromSize(clip.x, clip.y, clip.width, clip.height));
     });
 }
 

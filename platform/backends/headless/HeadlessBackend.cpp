@@ -173,7 +173,11 @@ TPoint HeadlessWindow::ClientSize() const
 const TBitmap& HeadlessWindow::Render()
 {
     const TPoint size = ClientSize();
-    return host_.PaintClient({ 0, 0, size.x, size.y });
+    if (!image_ || image_->Width() != size.x || image_->Height() != size.y || image_->Scale() != scale)
+        image_ = std::make_unique<TBitmap>(size.x, size.y, scale);
+    TCanvas canvas(*image_);
+    host_.PaintClient(canvas, { 0, 0, size.x, size.y });
+    return *image_;
 }
 
 std::vector<TRect> HeadlessWindow::TakeInvalidations() { return std::exchange(invalidations, {}); }

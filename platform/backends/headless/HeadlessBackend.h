@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -122,7 +123,7 @@ public:
     std::vector<Announcement> TakeAnnouncements();
     AccessibleHost& Accessible() const { return host_.Accessible(); }
 
-    // Paints the whole client area and returns it.
+    // Paints the whole client area into an image at the window's device scale and returns it.
     const TBitmap& Render();
     std::vector<TRect> TakeInvalidations();
     // The window moves to a screen of another device scale: the whole client area is to be
@@ -160,6 +161,7 @@ public:
 private:
     HeadlessBackend& backend_;
     WindowHost& host_;
+    std::unique_ptr<TBitmap> image_; // what Render paints into, kept while the size and scale stay
 };
 
 // An entry in the headless media controls: it records what the control published, and a test
