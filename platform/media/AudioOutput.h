@@ -6,7 +6,7 @@
 //
 // The stream goes to the desktop's sound server through libpulse's asynchronous API (PulseAudio,
 // or PipeWire's pulse server) with a large buffer: two seconds, of which the server asks for
-// 100 ms at a time, so that its sink mixes 1.8 s ahead and wakes about once in two seconds,
+// 50 ms at a time, so that its sink mixes 1.9 s ahead and wakes about once in two seconds,
 // while the sound thread wakes for each request and each block the server gives back. The
 // position is the server's count of frames played out, its latency accounted for. Where no
 // server answers, the output is SDL 2's audio subsystem with short buffers (ALSA on a bare

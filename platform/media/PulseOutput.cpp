@@ -18,10 +18,13 @@ constexpr const char* kApplicationId = "org.corvane.MediaPlayer";
 // How long a connect or a stream's start may take before the server counts as not answering.
 constexpr pa_usec_t kAnswerUsec = 5'000'000;
 // While a stream plays, its timing is asked for 10 ms after the start or a resume, then at twice
-// the last wait, up to every 1.5 s; while it is held, not at all (nothing moves then, and each
-// request and its answer would wake the process twice).
+// the last wait, up to every 8 s; while it is held, not at all (nothing moves then, and each
+// request and its answer would wake the process twice). Between answers the library carries the
+// clock on from the last one: a sink's clock strays from the system's by a few parts in 10^5, a
+// fraction of a millisecond in 8 s, while each answer costs the server about 0.17 ms here, more
+// than a second of mixing the stream.
 constexpr pa_usec_t kFirstTimingUsec = 10'000;
-constexpr pa_usec_t kLastTimingUsec = 1'500'000;
+constexpr pa_usec_t kLastTimingUsec = 8'000'000;
 // The frames a 16-bit stream's source is asked for at a time, as floats, before they are turned
 // into 16-bit samples in the memory shared with the server.
 constexpr std::size_t kConvertFrames = 1024;

@@ -35,7 +35,7 @@ inline constexpr std::uint64_t kBufferUsec = 2'000'000;
 // requests, the fewer times a second the sink wakes, and the more often the player does.
 // CORVANE_OUTPUT_REQUEST_MS overrides it, for measuring.
 std::uint64_t RequestUsec();
-inline constexpr std::uint64_t kRequestUsec = 100'000;
+inline constexpr std::uint64_t kRequestUsec = 50'000;
 
 } // namespace pulse
 
