@@ -88,7 +88,7 @@ TEST(ServerOutput, StreamCarriesTheFilesOwnPrecision)
     TempDir dir;
     const struct {
         int encoding;
-        const char* spec;
+        const char* sampleFormat;
     } cases[] = {
         { SF_FORMAT_PCM_U8, "s16le" },
         { SF_FORMAT_PCM_16, "s16le" },
@@ -97,7 +97,7 @@ TEST(ServerOutput, StreamCarriesTheFilesOwnPrecision)
         { SF_FORMAT_FLOAT, "float32le" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.sampleFormat);
         const std::string path = dir.File("tone" + std::to_string(c.encoding) + ".wav");
         WriteSinkTone(path, 2.0, c.encoding);
         MCIDEVICEID id = 0;
@@ -105,7 +105,7 @@ TEST(ServerOutput, StreamCarriesTheFilesOwnPrecision)
         ASSERT_EQ(Send(id, MCI_PLAY), 0u);
         ASSERT_TRUE(WaitFor([&] { return !server.Pactl("list short sink-inputs").empty(); }));
         const std::string inputs = server.Pactl("list sink-inputs");
-        const std::string expected = std::string("Sample Specification: ") + c.spec + " 2ch 44100Hz";
+        const std::string expected = std::string("Sample Specification: ") + c.sampleFormat + " 2ch 44100Hz";
         EXPECT_NE(inputs.find(expected), std::string::npos) << "no " << expected << " in\n" << inputs;
         ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
         ASSERT_TRUE(WaitFor([&] { return server.Pactl("list short sink-inputs").empty(); }));
