@@ -102,7 +102,10 @@ fig_wav()
 }
 
 # fig_midi: the player playing the 5-minute MIDI file against fluidsynth's command line on the same
-# file with the same SoundFont and output. Its memory may be what fluidsynth and a bare GTK window
+# file with the same SoundFont and output. fluidsynth's own period is 64 frames, which its pulse
+# output also asks of the server as the whole buffer (1.5 ms, where it wakes some 700 times a
+# second); it plays with its largest period instead, 8192 frames (186 ms), the nearest it comes to
+# the player's 2-second buffer. The player's memory may be what fluidsynth and a bare GTK window
 # that has shown a file chooser (from fig_wav; measured here when that did not run) take apart:
 # the two programs that the player is, for a MIDI file.
 fig_midi()
@@ -117,16 +120,16 @@ fig_midi()
     peakOurs=$(peak_mb "$OURS_PID")
     ours_stop_program
 
-    peer_start pid fluidsynth fluidsynth -a pulseaudio -i -q "$SOUNDFONT" "$MIDI_LONG"
+    peer_start pid fluidsynth fluidsynth -a pulseaudio -z 8192 -i -q "$SOUNDFONT" "$MIDI_LONG"
     sleep "$SETTLE"
     cpuPeer=$(cpu_percent "$pid" "$WINDOW")
     peakPeer=$(peak_mb "$pid")
     bench_end "$pid"
 
-    row "CPU playing MIDI (% of one core)" "$cpuOurs" "fluidsynth -a pulseaudio -i" "$cpuPeer" ratio 1 \
+    row "CPU playing MIDI (% of one core)" "$cpuOurs" "fluidsynth -a pulseaudio -z 8192 -i" "$cpuPeer" ratio 1 \
         "<= 1 x peer"
     [ -n "$BARE_PEAK" ] || BARE_PEAK=$(_bare_chooser_peak)
-    row "peak resident memory playing MIDI (MB)" "$peakOurs" "fluidsynth -a pulseaudio -i" "$peakPeer" plus \
+    row "peak resident memory playing MIDI (MB)" "$peakOurs" "fluidsynth -a pulseaudio -z 8192 -i" "$peakPeer" plus \
         "${BARE_PEAK:-?}" "<= peer + bare window after a chooser (${BARE_PEAK:-?} MB)"
 }
 
