@@ -105,7 +105,8 @@ TEST(ServerOutput, StreamCarriesTheFilesOwnPrecision)
         ASSERT_EQ(Send(id, MCI_PLAY), 0u);
         ASSERT_TRUE(WaitFor([&] { return !server.Pactl("list short sink-inputs").empty(); }));
         const std::string inputs = server.Pactl("list sink-inputs");
-        const std::string expected = std::string("Sample Specification: ") + c.sampleFormat + " 2ch 44100Hz";
+        // pactl writes a stream's sample format, channels and rate as, for example, "s16le 2ch 44100Hz".
+        const std::string expected = std::string(c.sampleFormat) + " 2ch 44100Hz";
         EXPECT_NE(inputs.find(expected), std::string::npos) << "no " << expected << " in\n" << inputs;
         ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
         ASSERT_TRUE(WaitFor([&] { return server.Pactl("list short sink-inputs").empty(); }));
