@@ -251,14 +251,16 @@ void TMediaPlayer::Perform(std::optional<TMPBtnType> button)
     // Without a device nothing is sent, even where EnabledButtons enables a button.
     if (!button || !IsButtonEnabled(*button) || !device_.IsOpen())
         return;
-    // The error of an action from the bar is dropped: the buttons keep their state, which is
-    // all the user is told.
+    // A failed action leaves the buttons as they were and raises the media layer's text, which
+    // reaches the user as every error that escapes a handler does: in the application's error box.
+    MCIERROR error = 0;
     if (*button == TMPBtnType::btPlay)
-        DoPlay();
+        error = DoPlay();
     else if (*button == TMPBtnType::btPause)
-        DoPause();
+        error = DoPause();
     else if (*button == TMPBtnType::btStop)
-        DoStop();
+        error = DoStop();
+    RaiseOnError(error);
 }
 
 int TMediaPlayer::Length() const

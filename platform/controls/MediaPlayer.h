@@ -26,8 +26,10 @@ enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, 
 // With AutoEnable (the default) the buttons' enabled states follow the device: none without a
 // device; Play (when the device can play) while stopped; Pause and Stop while playing; Play as
 // well after Pause (pausing or resuming). Otherwise EnabledButtons decides. A click on an
-// enabled button, or Space on the focused one, carries out its action; errors of actions from
-// the bar are not raised and leave the buttons as they were. The device's completion notices
+// enabled button, or Space on the focused one, carries out its action; a failed action leaves
+// the buttons as they were and raises EMCIDeviceError with the media layer's text, which the
+// application's error box shows as it shows every error that escapes a handler. The device's
+// completion notices
 // come to the control's own handle; one for another device than the open one is ignored. The
 // control takes the keyboard focus; its focus rectangle shows whenever it has the focus.
 //
@@ -110,7 +112,8 @@ public:
     const std::string& OpenFile() const { return openFile_; }
     unsigned Opens() const { return opens_; }
     // Carries out `button`'s action as a click on it does: nothing while it is disabled or
-    // without a device, and errors are not raised.
+    // without a device; a failed action raises EMCIDeviceError with the media layer's text and
+    // leaves the buttons as they were.
     void Press(TMPBtnType button) { Perform(button); }
 
     // The bar as drawn: whether a button is enabled now, the button with the keyboard focus,
@@ -171,7 +174,7 @@ private:
     MCIERROR DoPlay();
     MCIERROR DoPause();
     MCIERROR DoStop();
-    // Carries out a button's action from the bar, where errors are not raised.
+    // Carries out a button's action from the bar; a failure raises as the actions above do.
     void Perform(std::optional<TMPBtnType> button);
     void RaiseOnError(MCIERROR error) const;
     // Raises EMCIDeviceError "No MCI device open" without a device.

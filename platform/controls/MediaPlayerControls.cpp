@@ -25,6 +25,16 @@ void MediaPlayerControls::MediaCommand(MediaAction action)
     if (player_.Parent() && !player_.Parent()->Enabled())
         return;
     const bool playing = player_.Mode() == TMPModes::mpPlaying;
+    // The desktop's call waits for its answer, so no box is shown from inside it: a failed action
+    // leaves the buttons as they were, and the state published is what the desktop is told.
+    try {
+        Act(action, playing);
+    } catch (const EMCIDeviceError&) {
+    }
+}
+
+void MediaPlayerControls::Act(MediaAction action, bool playing)
+{
     switch (action) {
     case MediaAction::Play:
         player_.Press(TMPBtnType::btPlay);

@@ -28,6 +28,8 @@ public:
 
 private:
     void MediaCommand(MediaAction action) override;
+    // Presses the button that carries `action` out; a failure raises as TMediaPlayer::Press does.
+    void Act(MediaAction action, bool playing);
     MediaControlsState MediaState() const override;
     int MediaPosition() const override;
 

@@ -200,23 +200,65 @@ TEST_F(MediaPlayerTest, ADeviceThatCannotPlayNeverGetsPlayEnabled)
     EXPECT_TRUE(backend.boxes.empty());
 }
 
-TEST_F(MediaPlayerTest, AFailedActionLeavesTheButtonsAndFromTheBarRaisesNothing)
+TEST_F(MediaPlayerTest, AFailedActionLeavesTheButtonsAndShowsTheMediaLayersTextInTheErrorBox)
 {
-    OpenDevice();
-    const MCIDEVICEID id = player.DeviceID();
-    mci.Device(id).failures[MCI_PLAY] = 300;
-    Click(TMPBtnType::btPlay);
-    EXPECT_EQ(Enabled(), kPlay);
-    EXPECT_TRUE(backend.boxes.empty());
-    EXPECT_EQ(Error([&] { player.Play(); }), "Scripted media error 300");
-    EXPECT_EQ(Enabled(), kPlay);
+    // Every way of pressing a button from the bar: the mouse, Space on the focused button, and an
+    // assistive technology's action, each dispatched by the loop like any other input.
+    struct Way {
+        const char* what;
+        std::function<void(TMPBtnType)> press;
+    };
+    const Way ways[] = {
+        { "click", [this](TMPBtnType b) { Click(b); } },
+        { "space",
+            [this](TMPBtnType b) {
+                Key(key::Left);
+                Key(key::Left);
+                for (int i = 0; i < static_cast<int>(b); ++i)
+                    Key(key::Right);
+                Key(key::Space);
+            } },
+        { "accessible action",
+            [this](TMPBtnType b) {
+                // The gauge and the folder button come before the bar's buttons.
+                EXPECT_TRUE(window->Accessible().DoAccessibleAction(2 + static_cast<int>(b), 0));
+                Drain();
+            } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        player.Close();
+        backend.boxes.clear();
+        OpenDevice();
+        const MCIDEVICEID id = player.DeviceID();
+        mci.Device(id).failures[MCI_PLAY] = 300;
+        way.press(TMPBtnType::btPlay);
+        EXPECT_EQ(Enabled(), kPlay);
+        ASSERT_EQ(backend.boxes.size(), 1u);
+        EXPECT_EQ(backend.boxes[0].request.text, "Scripted media error 300.");
+        EXPECT_EQ(backend.boxes[0].request.caption, Application->Title());
 
-    mci.Device(id).failures.clear();
-    Click(TMPBtnType::btPlay);
-    mci.Device(id).failures[MCI_STOP] = 301;
-    Click(TMPBtnType::btStop);
-    EXPECT_EQ(Enabled(), kPause | kStop);
-    EXPECT_EQ(Error([&] { player.Stop(); }), "Scripted media error 301");
+        // The player goes on: the same button plays once the device lets it, and a failed Pause
+        // or Stop says why in the same way.
+        mci.Device(id).failures.clear();
+        way.press(TMPBtnType::btPlay);
+        EXPECT_EQ(Enabled(), kPause | kStop);
+        EXPECT_EQ(backend.boxes.size(), 1u);
+        mci.Device(id).failures[MCI_PAUSE] = 301;
+        way.press(TMPBtnType::btPause);
+        EXPECT_EQ(Enabled(), kPause | kStop);
+        mci.Device(id).failures[MCI_STOP] = 302;
+        way.press(TMPBtnType::btStop);
+        EXPECT_EQ(Enabled(), kPause | kStop);
+        ASSERT_EQ(backend.boxes.size(), 3u);
+        EXPECT_EQ(backend.boxes[1].request.text, "Scripted media error 301.");
+        EXPECT_EQ(backend.boxes[2].request.text, "Scripted media error 302.");
+        EXPECT_EQ(player.Mode(), TMPModes::mpPlaying);
+    }
+    // Called directly, the actions raise the same text.
+    mci.Device(player.DeviceID()).failures[MCI_PLAY] = 300;
+    EXPECT_EQ(Error([&] { player.Play(); }), "Scripted media error 300");
+    EXPECT_EQ(Error([&] { player.Stop(); }), "Scripted media error 302");
 }
 
 TEST_F(MediaPlayerTest, AResumeThatFailsPlaysInsteadAndPauseElsewhereDoesNothing)
