@@ -1,11 +1,13 @@
 #include "platform/media/WaveDevice.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/media/MciErrors.h"
+#include "platform/media/WaveListCheck.h"
 
 namespace corvane {
 
@@ -73,6 +75,12 @@ SampleFormat PrecisionOf(int format)
 
 SNDFILE* WaveDevice::OpenHandle(int fd, SF_INFO& info)
 {
+    // A header on which libsndfile would never return is refused before it reads a byte, here,
+    // where every reading of the header starts (the open, and the rewind of a file that cannot
+    // seek, which may find the file rewritten).
+    struct stat file { };
+    if (::fstat(fd, &file) != 0 || HasWrappingListEntry(fd, static_cast<std::uint64_t>(file.st_size)))
+        return nullptr;
     // libsndfile gets its own descriptor, which it closes; ours stays for the next reopen. A
     // dup shares the file offset, so it is put back at the start for libsndfile to read the header.
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

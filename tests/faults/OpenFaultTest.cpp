@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "tests/faults/FaultSupport.h"
 
@@ -148,6 +154,71 @@ TEST_P(OpenFaults, AreReportedAndTheNextFilePlays)
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpenFaults, ::testing::ValuesIn(kFaults),
     [](const ::testing::TestParamInfo<OpenFault>& p) { return std::string(p.param.name); });
+
+// Damaged WAVE headers on which libsndfile's own reader never returns (kept as the wave fuzzer's
+// regressions): each is refused as damaged, at once, and the next good file plays. An open that
+// does not return ends the test program instead of hanging it.
+class HangingHeaders : public PlayerTest, public ::testing::WithParamInterface<const char*> { };
+
+// Aborts the process unless it is dismissed within `limit`: the guard of a call that may never
+// return on the thread that made it.
+class Deadline {
+public:
+    Deadline(std::chrono::seconds limit, std::string what)
+        : thread_([this, limit, what = std::move(what)] {
+            std::unique_lock lock(mutex_);
+            if (!done_.wait_for(lock, limit, [this] { return dismissed_; })) {
+                std::fprintf(
+                    stderr, "%s did not return within %lld s\n", what.c_str(), static_cast<long long>(limit.count()));
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            dismissed_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool dismissed_ = false;
+    std::thread thread_;
+};
+
+TEST_P(HangingHeaders, AreRefusedAsDamagedAtOnce)
+{
+    const std::string path = std::string(CORVANE_WAVE_REGRESSIONS) + "/" + GetParam();
+    ASSERT_EQ(::access(path.c_str(), R_OK), 0) << path;
+    ExpectAGoodFilePlays(*this, false);
+    {
+        // Far beyond the bound of a second, so that a loaded machine never trips it.
+        const Deadline deadline(std::chrono::seconds(10), std::string("opening ") + GetParam());
+        ExpectRefused(*this, path, MCIERR_INVALID_WAVE);
+    }
+    EXPECT_EQ(form->Gauge1->MaxValue(), 500) << "the gauge keeps the earlier range";
+    ExpectAGoodFilePlays(*this, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, HangingHeaders,
+    ::testing::Values("list-type-with-a-size-near-4-gib.wav", "list-of-another-type.wav",
+        "info-list-entry-size-near-4-gib.wav", "list-after-the-data.wav", "rifx-list-size-near-4-gib.wav",
+        "top-level-info-chunk.wav", "rf64-list-size-near-4-gib.wav"),
+    [](const ::testing::TestParamInfo<const char*>& p) {
+        std::string name = p.param;
+        name.resize(name.size() - 4);
+        for (char& c : name)
+            c = c == '-' ? '_' : c;
+        return name;
+    });
 
 // Files larger than 4 GiB, made of a hole: RF64 carries the size; a plain RIFF file whose sizes
 // say 0xFFFFFFFF plays what the 32-bit sizes can reach.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "MediaTestSupport.h"
@@ -244,6 +245,71 @@ TEST_P(OpenErrors, FailWithCodeAndText)
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenErrors, testing::Range<std::size_t>(0, Cases().size()),
     [](const testing::TestParamInfo<std::size_t>& p) { return std::string(Cases()[p.param].name); });
+
+// The check made for libsndfile's endless walk of a LIST chunk refuses only an entry whose size
+// wraps its count: lists as programs write them open, and so do damaged ones that libsndfile
+// reads past (an entry too big for its list, a list that runs past the end of the file).
+TEST(OpenErrors, WaveFilesWithListChunksStillOpen)
+{
+    auto chunk = [](const char* tag, Bytes body) {
+        Bytes b(tag, tag + 4);
+        Put32(b, static_cast<std::uint32_t>(body.size()));
+        b.insert(b.end(), body.begin(), body.end());
+        if (body.size() & 1)
+            b.push_back(0);
+        return b;
+    };
+    auto text = [](const char* s) { return Bytes(s, s + std::strlen(s) + 1); };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes b;
+        for (const Bytes& p : parts)
+            b.insert(b.end(), p.begin(), p.end());
+        return b;
+    };
+    auto label = [&](std::uint32_t id, const char* s) {
+        Bytes b;
+        Put32(b, id);
+        const Bytes t = text(s);
+        b.insert(b.end(), t.begin(), t.end());
+        return chunk("labl", b);
+    };
+    Bytes tooBig { 'x', 'y', 'z', 'w' };
+    Put32(tooBig, 0x7FFFFFF0); // bigger than the list, not wrapping the count
+    struct Case {
+        const char* name;
+        Bytes list; // the LIST chunk, put after the data
+    };
+    const Case cases[] = {
+        { "info",
+            chunk("LIST",
+                join({ Bytes { 'I', 'N', 'F', 'O' }, chunk("INAM", text("Bell")), chunk("ISFT", text("ed")) })) },
+        { "labels", chunk("LIST", join({ Bytes { 'a', 'd', 't', 'l' }, label(1, "one"), label(2, "two") })) },
+        { "unknown_entry", chunk("LIST", join({ Bytes { 'a', 'b', 'c', 'd' }, chunk("qwer", Bytes(10, 7)) })) },
+        { "entry_too_big_for_its_list", chunk("LIST", join({ Bytes { 'I', 'N', 'F', 'O' }, tooBig })) },
+        { "list_past_the_end",
+            [&] {
+                Bytes b = chunk("LIST", join({ Bytes { 'I', 'N', 'F', 'O' }, chunk("INAM", text("Bell")) }));
+                b[4] = 0xF0; // its size, far past the end of the file
+                return b;
+            }() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str());
+        Bytes wave = WaveBytes();
+        wave.insert(wave.end(), c.list.begin(), c.list.end());
+        const std::uint32_t riff = static_cast<std::uint32_t>(wave.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            wave[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+        ASSERT_TRUE(WriteBytes(dir.File("listed.wav"), wave));
+        MCIDEVICEID id = 0;
+        ASSERT_EQ(OpenFile(dir.File("listed.wav"), id), 0u) << ErrorText(OpenFile(dir.File("listed.wav"), id));
+        EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 0u); // four frames at 8000 Hz
+        EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
+    }
+}
 
 TEST(OpenErrors, UnreadableFile)
 {
