@@ -125,8 +125,7 @@ std::size_t SequencerDevice::Render(float* out, std::size_t frames) noexcept
     const std::vector<MidiEvent>& events = sequence_.events;
     std::size_t done = 0;
     while (done < frames) {
-        while (next_ < events.size() && events[next_].time <= rendered_)
-            Send(events[next_++]);
+        SendDue();
         const std::uint64_t until = next_ < events.size() ? events[next_].time : kMaxU64;
         const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, until - rendered_));
         Synthesizer::Instance().Write(out, done, chunk);
@@ -136,14 +135,25 @@ std::size_t SequencerDevice::Render(float* out, std::size_t frames) noexcept
     return frames;
 }
 
+void SequencerDevice::SendDue() noexcept
+{
+    const std::vector<MidiEvent>& events = sequence_.events;
+    while (next_ < events.size() && events[next_].time <= rendered_)
+        Send(events[next_++]);
+}
+
 std::size_t SequencerDevice::RingOut(float* out, std::size_t frames) noexcept
 {
-    // The notes' releases and the reverb's tail, as FluidSynth's own render lets them sound, until
-    // a block is silent (below -100 dB, with no voice left) or three seconds have rung; what still
-    // sounds then fades out over the last tenth of a second instead of stopping with a click.
+    // The events at the very end come first: in most files the last notes' note-offs share the
+    // end of the track's tick, and the render has stopped just before it.
+    SendDue();
+    // Then the notes' releases and the reverb's tail, as FluidSynth's own render lets them sound,
+    // until a block falls below audibility (-90 dBFS) or three seconds have rung; what still
+    // sounds then (notes that the file never releases) fades out over the last tenth of a second
+    // instead of stopping with a click.
     constexpr std::uint64_t kLongest = 3 * Synthesizer::kRate;
     constexpr std::uint64_t kFade = Synthesizer::kRate / 10;
-    constexpr float kSilent = 1e-5f;
+    constexpr float kSilent = 3.1623e-5f; // -90 dBFS
     constexpr std::size_t kBlock = 1024;
     std::size_t done = 0;
     while (done < frames && rungOut_ < kLongest) {
@@ -153,8 +163,8 @@ std::size_t SequencerDevice::RingOut(float* out, std::size_t frames) noexcept
         float peak = 0.0f;
         for (std::size_t i = 2 * done; i < 2 * (done + chunk); ++i)
             peak = std::max(peak, std::abs(out[i]));
-        if (peak < kSilent && fluid_.activeVoiceCount(synth_) == 0) {
-            rungOut_ = kLongest; // fallen silent: nothing more to ring
+        if (peak < kSilent) {
+            rungOut_ = kLongest; // fallen below audibility: nothing more to ring
             break;
         }
         for (std::size_t i = 0; i < chunk; ++i) {

@@ -53,6 +53,8 @@ private:
     // Frees the synthesizer for the next MIDI open as soon as this device closes.
     void Released() noexcept override;
     void Send(const MidiEvent& event) noexcept;
+    // Sends every event not yet sent whose frame has been reached.
+    void SendDue() noexcept;
 
     const MidiSequence sequence_;
     const FluidSynthLibrary& fluid_;
