@@ -79,6 +79,9 @@ const char* TextOf(MCIERROR error)
     case MCIERR_MEDIA_MODULE_MISMATCH:
         return "The player was updated while it was running, and its sound files can only be played by the new "
                "version. Close the player and start it again.";
+    case MCIERR_FILE_CHANGED:
+        return "The file has been changed since it was opened and no longer holds the sound that was opened; "
+               "open it again to play it.";
     default:
         return nullptr;
     }

@@ -50,6 +50,11 @@ inline constexpr std::uint32_t MCIERR_NO_MEDIA_MODULE = MCIERR_BASE + 29;
 // upgraded while it ran); it is not used.
 inline constexpr std::uint32_t MCIERR_MEDIA_MODULE_MISMATCH = MCIERR_BASE + 30;
 
-inline constexpr std::uint32_t MCIERR_LAST = MCIERR_MEDIA_MODULE_MISMATCH;
+// The wave file was changed in place since it was opened, into something that the open device
+// cannot play as the sound it opened (emptied, damaged, or of another rate, channel count or
+// precision).
+inline constexpr std::uint32_t MCIERR_FILE_CHANGED = MCIERR_BASE + 31;
+
+inline constexpr std::uint32_t MCIERR_LAST = MCIERR_FILE_CHANGED;
 
 } // namespace corvane

@@ -62,6 +62,8 @@ MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
     // Not playing, so nothing is filled; an output that a finished play left open is closed
     // first, which also makes sure the output's thread is out before the source is touched.
     output_.Close();
+    if (const MCIERROR error = Refresh(); error != 0)
+        return error;
     if (played_.load() >= lengthFrames_.load()) {
         // Nothing left to play: the play is complete as soon as it is asked for (what rang out
         // after the end and was cut short by a stop is not played again).
@@ -139,6 +141,8 @@ MCIERROR MediaDevice::Stop()
 MCIERROR MediaDevice::SeekToStart()
 {
     Halt(kStopped);
+    if (const MCIERROR error = Refresh(); error != 0)
+        return error;
     if (const MCIERROR error = Rewind(); error != 0)
         return error;
     DropCarry();
@@ -218,6 +222,23 @@ void MediaDevice::SettleStream(std::uint64_t heard) noexcept
     std::lock_guard lock(positionMutex_);
     played_.store(std::min(played_.load() + given_ - kept, lengthFrames_.load()));
     streaming_.store(false);
+}
+
+MCIERROR MediaDevice::Refresh()
+{
+    std::uint64_t length = 0;
+    bool changed = false;
+    if (const MCIERROR error = Reread(length, changed); error != 0 || !changed)
+        return error;
+    // What was kept for the next stream is of the sound as it was.
+    DropCarry();
+    std::uint64_t at = std::min(played_.load(), length);
+    if (at > 0 && !Reposition(at))
+        at = 0;
+    lengthFrames_.store(length);
+    source_ = at;
+    played_.store(at);
+    return 0;
 }
 
 void MediaDevice::DropCarry()

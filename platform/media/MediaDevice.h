@@ -128,6 +128,17 @@ protected:
     // at `frame`, which the source has given before. False when that failed; the frames from
     // there to where the source stood are then skipped.
     virtual bool Reposition(std::uint64_t /*frame*/) noexcept { return false; }
+    // With the output closed, before a play from where the device stands or a rewind reads the
+    // source again: when the file under the source changed since it was read, read it again.
+    // 0 with `changed` false when nothing changed; 0 with `changed` true and the sound's length
+    // in `lengthFrames` when the source now reads the file as it is, from its first frame; or
+    // an error (MCIERR_FILE_CHANGED) when it cannot play the file as it now is, and nothing
+    // changes.
+    virtual MCIERROR Reread(std::uint64_t& /*lengthFrames*/, bool& changed)
+    {
+        changed = false;
+        return 0;
+    }
     // Called by SeekToEnd with the output held, so the next Rewind knows the source moved on.
     virtual void MovedToEnd() noexcept { }
     // Called once by Close after the output has closed: give back what the device holds for others.
@@ -151,6 +162,10 @@ private:
     void SettleStream(std::uint64_t heard) noexcept;
     // Forgets the frames kept for the next stream (a seek moved away from them).
     void DropCarry();
+    // With the output closed: takes a file that changed under the source as the source now reads
+    // it (Reread). The length is the new one, and the position stays where it was as far as the
+    // new sound reaches, or goes back to the start where the source cannot go there.
+    MCIERROR Refresh();
     MCIERROR Start(bool notify, WindowHandle callback);
     // After a change of state_: takes the pending notice, leaving `next` in its place, and wakes
     // whoever waits on the state. Answers the notice taken (kNoWindow when none) for the caller
@@ -162,7 +177,8 @@ private:
     AudioOutput output_;
     MCIDEVICEID id_ = 0;
     std::string mediaName_;
-    // Lowered by the output's thread only, when the source's data runs out before it.
+    // Lowered by the output's thread when the source's data runs out before it, and set by Refresh
+    // with the output closed.
     std::atomic<std::uint64_t> lengthFrames_;
     const std::uint32_t rate_;
     const int channels_;

@@ -170,7 +170,61 @@ WaveDevice::WaveDevice(int fd, SNDFILE* file, const SF_INFO& info)
     , fd_(fd)
     , file_(file)
     , seekable_(info.seekable != 0)
+    , rate_(info.samplerate)
+    , format_(info.format)
 {
+    NoteFileState();
+}
+
+namespace {
+
+// The size and modification time of `fd`; false when they cannot be had.
+bool FileState(int fd, std::int64_t& size, std::int64_t& modified)
+{
+    struct stat file { };
+    if (::fstat(fd, &file) != 0)
+        return false;
+    size = static_cast<std::int64_t>(file.st_size);
+    modified = static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+    return true;
+}
+
+} // namespace
+
+void WaveDevice::NoteFileState()
+{
+    if (!FileState(fd_, fileSize_, fileModified_))
+        fileSize_ = fileModified_ = -1;
+}
+
+MCIERROR WaveDevice::Reread(std::uint64_t& lengthFrames, bool& changed)
+{
+    changed = false;
+    std::int64_t size = 0, modified = 0;
+    if (!FileState(fd_, size, modified))
+        return MCIERR_FILE_READ;
+    if (size == fileSize_ && modified == fileModified_)
+        return 0;
+    // Rewritten in place: the frames from here on are read by the new header, or not at all.
+    SF_INFO info {};
+    SNDFILE* fresh = OpenHandle(fd_, info);
+    if (fresh == nullptr)
+        return MCIERR_FILE_CHANGED;
+    const int type = info.format & SF_FORMAT_TYPEMASK;
+    if ((type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64) || info.frames < 0
+        || info.samplerate != rate_ || info.channels != channels_ || PrecisionOf(info.format) != PrecisionOf(format_)) {
+        sf_close(fresh);
+        return MCIERR_FILE_CHANGED;
+    }
+    sf_close(file_);
+    file_ = fresh;
+    seekable_ = info.seekable != 0;
+    atStart_ = true;
+    fileSize_ = size;
+    fileModified_ = modified;
+    lengthFrames = static_cast<std::uint64_t>(info.frames);
+    changed = true;
+    return 0;
 }
 
 WaveDevice::~WaveDevice()

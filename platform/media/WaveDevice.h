@@ -47,17 +47,28 @@ private:
 
     std::size_t Render(float* out, std::size_t frames) noexcept override;
     MCIERROR Rewind() override;
+    // A file rewritten in place since its header was read is read again by its new header, when
+    // that header describes a sound of the same rate, channels and precision; otherwise the play
+    // is refused (MCIERR_FILE_CHANGED). Changed means its size or modification time changed.
+    MCIERROR Reread(std::uint64_t& lengthFrames, bool& changed) override;
     bool Repositions() const noexcept override { return seekable_; }
     bool Reposition(std::uint64_t frame) noexcept override;
     void MovedToEnd() noexcept override { atStart_ = false; }
     // Opens a fresh libsndfile handle on the file from its first byte.
     static SNDFILE* OpenHandle(int fd, SF_INFO& info);
+    // Notes the file's size and modification time, against which Reread tells a change.
+    void NoteFileState();
 
     const int channels_;
     int fd_; // kept open so that a format which cannot seek can be read again from the start
     SNDFILE* file_;
     bool seekable_;
     bool atStart_ = true;
+    const int rate_;
+    const int format_; // libsndfile's format of the header the device was opened with
+    // The file as it was when its header was last read.
+    std::int64_t fileSize_ = -1;
+    std::int64_t fileModified_ = -1; // its modification time, in nanoseconds
 };
 
 } // namespace corvane

@@ -9,9 +9,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
+#include "platform/system/Strings.h"
 #include "tests/faults/FaultSupport.h"
 #include "tests/media/SoundServer.h"
 
@@ -228,8 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputs,
     [](const ::testing::TestParamInfo<LostOutput>& p) { return std::string(p.param.name); });
 
 // What happens to the file while it plays. The wave device reads the file as it plays through
-// the descriptor it opened; the sequencer read the whole file at open.
-enum class Change { Delete, CutToTheHeader, CutToNothing, CutAhead, Replace };
+// the descriptor it opened, and reads its header again at the next play or rewind when the file
+// was changed in place; the sequencer read the whole file at open.
+enum class Change { Delete, CutToTheHeader, CutToNothing, CutAhead, Replace, Rewrite, RewriteAsAnotherFormat };
 
 // What is left of a wave file cut ahead of the play: its first ten seconds.
 constexpr int kKeptMs = 10000;
@@ -241,7 +245,34 @@ struct FileChange {
     // -1: the play goes on to the end of what was opened. Otherwise it ends early with a failure
     // where the data ran out, and this is what plays from the start afterwards (in ms).
     int keptMs;
+    // Not 0: the next Play is refused with this error in the error box instead.
+    MCIERROR refused = 0;
 };
+
+// Writes the bytes of the sound file at `from` over the file at `path`, in place (the same
+// file, emptied and written again, as a copy onto it does). With `padding`, a JUNK chunk of that
+// many bytes goes before the data of `from`'s 44-byte header, so that the samples no longer start
+// where the old header says.
+void WriteInPlace(const std::string& from, const std::string& path, std::uint32_t padding = 0)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (padding > 0) {
+        ASSERT_GT(bytes.size(), 44u);
+        std::string junk = "JUNK";
+        for (int i = 0; i < 4; ++i)
+            junk += static_cast<char>(padding >> (8 * i));
+        junk.append(padding, '\0');
+        bytes.insert(36, junk);
+        const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t>(4 + i)] = static_cast<char>(riff >> (8 * i));
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
 
 void Apply(PlayerTest& t, const std::string& path, Change change, bool midi)
 {
@@ -266,6 +297,17 @@ void Apply(PlayerTest& t, const std::string& path, Change change, bool midi)
         ASSERT_EQ(::rename(fresh.c_str(), path.c_str()), 0);
         break;
     }
+    case Change::Rewrite:
+        // Another second of sound in the same format, its samples 4008 bytes further in: read by
+        // the old header, they would be 22 ms longer (and noise).
+        WriteTone(t.dir.File("fresh.wav"), 1.0);
+        WriteInPlace(t.dir.File("fresh.wav"), path, 4000);
+        break;
+    case Change::RewriteAsAnotherFormat:
+        ASSERT_TRUE(WriteWave(t.dir.File("fresh.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 22050, 22050,
+            [](std::int64_t, int) { return 0.25f; }));
+        WriteInPlace(t.dir.File("fresh.wav"), path);
+        break;
     }
 }
 
@@ -295,6 +337,20 @@ TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
     sink_.SetSpeed(20.0);
     RunUntil([&] { return Buttons() == "P.."; }, std::chrono::seconds(20));
     Tick();
+    if (c.refused != 0) {
+        // The file no longer holds a sound that the device can play as the one it opened: Play
+        // says so, and the buttons stay as they were.
+        EXPECT_LT(form->Gauge1->Progress(), length);
+        Press(B::btPlay);
+        ASSERT_EQ(backend.boxes.size(), 1u);
+        EXPECT_EQ(backend.boxes[0].request.text, WithFinalPeriod(ErrorText(c.refused)));
+        EXPECT_EQ(Buttons(), "P..");
+        Press(B::btPlay);
+        EXPECT_EQ(backend.boxes.size(), 2u) << "a second Play was not refused too";
+        EXPECT_EQ(Buttons(), "P..");
+        ExpectAGoodFilePlays(*this, c.midi);
+        return;
+    }
     if (c.keptMs < 0) {
         EXPECT_EQ(form->Gauge1->Progress(), length);
         // Play after the end starts again from the beginning of what was opened.
@@ -332,9 +388,12 @@ TEST_P(FileChanges, WhilePlayingEndThePlayCleanly)
 INSTANTIATE_TEST_SUITE_P(Changes, FileChanges,
     ::testing::Values(FileChange { "wave_deleted", false, Change::Delete, -1 },
         FileChange { "wave_cut_to_its_header", false, Change::CutToTheHeader, 0 },
-        FileChange { "wave_cut_to_nothing", false, Change::CutToNothing, 0 },
+        FileChange { "wave_cut_to_nothing", false, Change::CutToNothing, 0, MCIERR_FILE_CHANGED },
         FileChange { "wave_cut_ahead_of_the_play", false, Change::CutAhead, kKeptMs },
         FileChange { "wave_replaced", false, Change::Replace, -1 },
+        FileChange { "wave_rewritten_in_place", false, Change::Rewrite, 1000 },
+        FileChange { "wave_rewritten_in_place_as_another_format", false, Change::RewriteAsAnotherFormat, 0,
+            MCIERR_FILE_CHANGED },
         FileChange { "midi_deleted", true, Change::Delete, -1 },
         FileChange { "midi_cut_to_nothing", true, Change::CutToNothing, -1 },
         FileChange { "midi_replaced", true, Change::Replace, -1 }),
