@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -141,6 +142,17 @@ private:
     std::optional<LosingSink> sink_;
 };
 
+// Whether the machine has an ALSA playback device, which SDL's output would reach where no
+// sound server answers.
+bool HasSoundCard()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error))
+        if (entry.path().filename().string().rfind("pcmC", 0) == 0)
+            return true;
+    return false;
+}
+
 std::string WriteLong(PlayerTest& t, bool midi)
 {
     // Thirty seconds: far longer than the second the pipe's reader takes.
@@ -203,6 +215,17 @@ TEST_P(LostOutputs, LeaveThePlayerWorking)
     // The failure notice ends the play and the device reports stopped: Play is enabled.
     RunUntil([&] { return Buttons() == "P.."; });
     EXPECT_EQ(form->MediaPlayer1->Mode(), TMPModes::mpStopped);
+    if (c.loss == Loss::ServerKilled && !HasSoundCard()) {
+        // With no server and no sound card, Play cannot play and says so; the buttons stay. (In a
+        // process whose SDL output was already started on its disk driver, as an earlier case of
+        // this program run whole leaves it, SDL would write to a file instead; CTest runs each
+        // case in a process of its own.)
+        Press(B::btPlay);
+        ASSERT_EQ(backend.boxes.size(), 1u);
+        EXPECT_EQ(backend.boxes[0].request.text, WithFinalPeriod(ErrorText(MCIERR_NO_OUTPUT_DEVICE)));
+        EXPECT_EQ(Buttons(), "P..");
+        backend.boxes.clear();
+    }
     losing.Restore();
     const int stoppedAt = form->MediaPlayer1->Position();
     EXPECT_LT(stoppedAt, form->Gauge1->MaxValue());
