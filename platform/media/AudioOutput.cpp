@@ -93,13 +93,24 @@ Uint16 BufferFramesFor(int rate)
     return static_cast<Uint16>(frames);
 }
 
-// True when SDL_AUDIODRIVER names drivers (a comma-separated list, as SDL reads it) and `current`
-// is none of them. Unset or empty asks for nothing in particular, so the running driver stays.
+// The driver SDL is started with where SDL_AUDIODRIVER names none: ALSA, the one thing SDL adds
+// where no sound server answers. Its drivers for the sound servers are never tried behind the
+// player's own client: where that client cannot have a stream (a server with no sink, one that
+// does not answer), they fail in worse ways (SDL's PulseAudio driver reads the absent default
+// sink's name as a null string).
+constexpr const char* kFallbackDriver = "alsa";
+
+// The drivers asked for: SDL_AUDIODRIVER's list, or the fallback driver when it is unset or empty.
+const char* WantedDrivers()
+{
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    return named != nullptr && *named != '\0' ? named : kFallbackDriver;
+}
+
+// True when `current` is none of the drivers asked for (a comma-separated list, as SDL reads it).
 bool AnotherDriverWanted(const char* current)
 {
-    const char* wanted = std::getenv("SDL_AUDIODRIVER");
-    if (wanted == nullptr || *wanted == '\0')
-        return false;
+    const char* wanted = WantedDrivers();
     const std::size_t length = std::strlen(current);
     for (std::string_view rest = wanted; !rest.empty();) {
         const std::size_t comma = rest.find(',');
@@ -125,6 +136,8 @@ bool StartSubsystem()
     // The audio subsystem brings SDL's event subsystem with it, which would otherwise take over
     // SIGINT and SIGTERM from the program.
     Sdl2().setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL reads SDL_AUDIODRIVER from the environment before this hint, so a driver named there wins.
+    Sdl2().setHint(SDL_HINT_AUDIODRIVER, kFallbackDriver);
     return Sdl2().initSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
@@ -223,6 +236,9 @@ MCIERROR AudioOutput::Check()
     return SdlCheck();
 }
 
+// SDL is tried only where no sound server answers: a server that answers and cannot give a
+// stream has no sink, or has stopped answering, and SDL can do no better with it.
+
 MCIERROR AudioOutput::Open(int rate, int channels, SampleFormat format, const std::string& mediaName, Source* source)
 {
     Close();
@@ -233,6 +249,8 @@ MCIERROR AudioOutput::Open(int rate, int channels, SampleFormat format, const st
             open_.store(true);
             return 0;
         }
+        if (pulse::Available())
+            return MCIERR_NO_OUTPUT_DEVICE;
     }
 
     std::lock_guard lock(SubsystemMutex());

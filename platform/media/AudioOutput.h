@@ -9,9 +9,10 @@
 // 50 ms at a time, so that its sink mixes 1.9 s ahead and wakes about once in two seconds,
 // while the sound thread wakes for each request and each block the server gives back. The
 // position is the server's count of frames played out, its latency accounted for. Where no
-// server answers, the output is SDL 2's audio subsystem with short buffers (ALSA on a bare
-// system); naming one of SDL's drivers in SDL_AUDIODRIVER picks that path outright (disk and
-// dummy for tests, alsa to bypass a server).
+// server answers, the output is SDL 2's ALSA driver with short buffers (a bare system); naming one
+// of SDL's drivers in SDL_AUDIODRIVER picks that path outright (disk and dummy for tests, alsa to
+// bypass a server). A server that answers but gives no stream (it has no sink, or it has stopped
+// answering mid-way) fails the open: SDL is not tried behind it.
 //
 // Every call but the Source's is made by the device that owns the output, with its command lock
 // held; Played and IsOpen may be read from any thread.

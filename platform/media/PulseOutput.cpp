@@ -15,8 +15,11 @@ namespace {
 
 constexpr const char* kApplicationName = "Corvane Media Player";
 constexpr const char* kApplicationId = "org.corvane.MediaPlayer";
-// How long a connect or a stream's start may take before the server counts as not answering.
-constexpr pa_usec_t kAnswerUsec = 5'000'000;
+// How long a connect, a stream's start or a cork may take before the server counts as not
+// answering. The waits are the owner's, often the GUI thread's: a server that has stopped
+// answering (stopped, or stuck) must cost a press no more than this, and a server that works
+// answers in milliseconds.
+constexpr pa_usec_t kAnswerUsec = 2'000'000;
 // While a stream plays, its timing is asked for 10 ms after the start or a resume, then at twice
 // the last wait, up to every 8 s; while it is held, not at all (nothing moves then, and each
 // request and its answer would wake the process twice). Between answers the library carries the

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -252,6 +253,78 @@ INSTANTIATE_TEST_SUITE_P(Outputs, LostOutputs,
         LostOutput { "wave_into_a_pipe_whose_reader_leaves", false, Loss::ReaderLeaves },
         LostOutput { "midi_into_a_pipe_whose_reader_leaves", true, Loss::ReaderLeaves }),
     [](const ::testing::TestParamInfo<LostOutput>& p) { return std::string(p.param.name); });
+
+// A sound server that answers but has no stream to give a Play: it has no sink, its sink went
+// while a sound played, or it has stopped (SIGSTOP) and takes connections without answering.
+// Play fails with "no output device" within the output's bound on the server's answers, never a
+// crash and never a wait without end, and plays once the server is back.
+enum class Unusable { NoSink, SinkRemovedThenPlay, Hung };
+
+struct UnusableServer {
+    const char* name;
+    bool midi;
+    Unusable state;
+};
+
+class UnusableServers : public PlayerTest, public ::testing::WithParamInterface<UnusableServer> { };
+
+TEST_P(UnusableServers, FailPlayAndPlayOnceTheServerIsBack)
+{
+    using Clock = std::chrono::steady_clock;
+    const UnusableServer& c = GetParam();
+    const std::string path = WriteLong(*this, c.midi);
+    SoundServer unusable;
+    ASSERT_TRUE(unusable.Ready());
+    if (c.state == Unusable::NoSink) {
+        ASSERT_TRUE(unusable.RemoveSink());
+    }
+    NoticeRecorder recorder;
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(path, id), 0u);
+    std::uint32_t from = 0;
+    if (c.state == Unusable::SinkRemovedThenPlay) {
+        ASSERT_EQ(Send(id, MCI_PLAY, MCI_NOTIFY, recorder.Handle()), 0u);
+        PlayPast(id, 0, 300);
+        ASSERT_TRUE(unusable.RemoveSink());
+        ASSERT_TRUE(recorder.PumpUntil(1)) << "no notice after the sink went";
+        EXPECT_EQ(recorder.Notices()[0].wParam, MCI_NOTIFY_FAILURE);
+        from = Status(id, MCI_STATUS_POSITION);
+    }
+    if (c.state == Unusable::Hung) {
+        unusable.Hang();
+    }
+    const auto pressed = Clock::now();
+    EXPECT_EQ(Send(id, MCI_PLAY), MCIERR_NO_OUTPUT_DEVICE);
+    // The output gives the server two seconds to answer; a hung one must cost no more.
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(4)) << "Play waited on the server without bound";
+    EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), from);
+    EXPECT_EQ(Send(id, MCI_CLOSE, MCI_WAIT), 0u);
+
+    // The window's Play does no worse, and once the server is back it plays.
+    Pick(path, c.midi ? 2 : 1);
+    ASSERT_TRUE(backend.boxes.empty());
+    Press(TMPBtnType::btPlay);
+    EXPECT_NE(form->MediaPlayer1->Mode(), TMPModes::mpPlaying);
+    if (c.state == Unusable::Hung) {
+        unusable.Wake();
+    } else {
+        ASSERT_TRUE(unusable.Restart());
+    }
+    Press(TMPBtnType::btPlay);
+    EXPECT_EQ(Buttons(), ".AS");
+    RunUntil([&] { return form->MediaPlayer1->Position() > 0; });
+    Press(TMPBtnType::btStop);
+    EXPECT_EQ(Buttons(), "P..");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UnusableServers,
+    ::testing::Values(UnusableServer { "wave_no_sink", false, Unusable::NoSink },
+        UnusableServer { "midi_no_sink", true, Unusable::NoSink },
+        UnusableServer { "wave_sink_removed_then_play", false, Unusable::SinkRemovedThenPlay },
+        UnusableServer { "midi_sink_removed_then_play", true, Unusable::SinkRemovedThenPlay },
+        UnusableServer { "wave_server_hung", false, Unusable::Hung }),
+    [](const ::testing::TestParamInfo<UnusableServer>& p) { return std::string(p.param.name); });
 
 // What happens to the file while it plays. The wave device reads the file as it plays through
 // the descriptor it opened, and reads its header again at the next play or rewind when the file

@@ -103,6 +103,7 @@ SoundServer::SoundServer()
 
 SoundServer::~SoundServer()
 {
+    Wake(); // a hung server would not see the SIGTERM
     End(pid_, SIGTERM);
     env_.clear();
     if (!dir_.empty()) {
@@ -149,9 +150,22 @@ void SoundServer::Kill()
 
 bool SoundServer::Restart()
 {
+    Wake();
     End(pid_, SIGTERM);
     ready_ = Start();
     return ready_;
+}
+
+void SoundServer::Hang()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void SoundServer::Wake()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
 }
 
 bool SoundServer::RemoveSink()

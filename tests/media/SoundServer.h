@@ -35,6 +35,10 @@ public:
     bool Restart();
     // Removes the sink (its module), so that the streams on it have nowhere to go.
     bool RemoveSink();
+    // Stops the server (SIGSTOP): its socket stays and takes connections, but nothing answers
+    // until Wake (SIGCONT).
+    void Hang();
+    void Wake();
     // Runs pactl against this server and returns its standard output; empty on failure.
     std::string Pactl(const std::string& arguments) const;
     // The server's log so far.
