@@ -79,8 +79,10 @@ GtkBackend::GtkBackend()
         std::_Exit(1);
     }
     showCommand_ = ParseShowCommand(std::getenv("CORVANE_SHOW"));
-    // The player writes nothing: the file chooser keeps no list of recently used files.
-    g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+    // GTK's recent-files setting is left as the desktop has it. The file chooser records an
+    // accepted pick in the desktop's recently-used list, as in every GTK program; turned off
+    // here, GTK would still save that shared list at the pick, emptied of every other
+    // program's entries.
 }
 
 GtkBackend::~GtkBackend()
