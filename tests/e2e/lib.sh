@@ -9,6 +9,7 @@
 # nothing of it is left running.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib_home.sh"
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}   # seconds any one step may take
 E2E_SCREEN=${E2E_SCREEN:-1280x1024x24}
@@ -76,6 +77,8 @@ _e2e_cleanup()
         status=1
     fi
     if [ -n "$E2E_DIR" ]; then
+        # Afterwards, with everything the script started gone: the other programs' files.
+        [ "$status" -ne 0 ] || (e2e_home_check) || status=1
         if [ "$status" -ne 0 ]; then
             for f in "$E2E_DIR"/*.out "$E2E_DIR"/*.err; do
                 [ -s "$f" ] && { echo "== $(basename "$f")"; tail -n 40 "$f"; } >&2
@@ -99,6 +102,7 @@ e2e_start()
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+    e2e_home_seed
 
     # -noreset: a server that resets when its last client leaves (xdpyinfo, before openbox
     # connects) refuses connections meanwhile and forgets its resources.
@@ -138,7 +142,8 @@ _e2e_has_dpi() { _e2e_x xrdb -query | grep -q "^Xft.dpi:[[:space:]]*$1\$"; }
 _e2e_wm_running() { _e2e_x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # e2e_launch NAME COMMAND...: starts COMMAND in a session of its own under dbus-run-session,
-# with the accessibility bridge off and GSettings in memory; its output goes to NAME.out and
+# with the accessibility bridge off and GSettings on dconf, the desktop's own backend, whose
+# service that bus starts; its output goes to NAME.out and
 # NAME.err in the scratch folder. Variables set for the call ("VAR=value e2e_launch ...") reach
 # COMMAND's environment. With E2E_BUS=none set for the call, COMMAND runs with no session bus to
 # reach: DBUS_SESSION_BUS_ADDRESS names a socket nobody listens on (unset, GLib would start a
@@ -163,7 +168,7 @@ e2e_launch()
     # held to E2E_FILE_LIMIT kilobytes, so that a program gone wrong cannot fill the disk.
     (
         ulimit -f "${E2E_FILE_LIMIT:-262144}"
-        exec setsid "${bus[@]}" env "${bridge[@]}" GSETTINGS_BACKEND=memory "$@"
+        exec setsid "${bus[@]}" env -u GSETTINGS_BACKEND "${bridge[@]}" "$@"
     ) >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" </dev/null &
     local pid=$!
     E2E_LAUNCHED[$name]=$pid

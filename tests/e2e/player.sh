@@ -2,7 +2,9 @@
 # The player as a person uses it, on a real display at the layout's density: the window at rest
 # read from a screenshot; then a WAV opened through the real file dialog, played with the mouse,
 # its sound checked against the file and the gauge against the position; then a damaged file,
-# which brings up the error box captioned with the application's title.
+# which brings up the error box captioned with the application's title. The dialog records the
+# pick in the desktop's recently-used list, and nothing else of the home changes but the dialog's
+# own state.
 #
 # Usage: player.sh PLAYER CAPTURE_MATCHES SOUND
 set -euo pipefail
@@ -22,6 +24,7 @@ cp "$SOUND" "$E2E_DIR/bell.wav"
 head -c 300 /dev/urandom >"$E2E_DIR/damaged.wav"
 cd "$E2E_DIR"
 
+e2e_home_mark
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/heard.raw" e2e_launch player "$PLAYER"
 window=$(e2e_wait_window "$TITLE")
 read -r cx cy _ _ <<<"$(e2e_client "$window")"
@@ -74,6 +77,9 @@ e2e_until "the title to name the file" title_is "My Media Player - bell.wav"
 shot
 coloured_in 201 229 || e2e_fail "Play is not enabled after the open"
 coloured_in 230 287 && e2e_fail "Pause or Stop is enabled before Play"
+# The dialog records the pick in the desktop's recently-used list, beside the other programs'.
+recorded() { e2e_home_recent | grep -qF "file://$E2E_DIR/bell.wav $(basename "$PLAYER")/"; }
+e2e_until "the pick in the recently-used list" recorded
 
 e2e_log "playing it"
 e2e_click "$window" 214 28
@@ -98,4 +104,7 @@ coloured_in 201 287 && e2e_fail "a transport button is enabled after a failed op
 e2e_close_by_wm "$window"
 e2e_wait_exit player
 e2e_expect "exit status" "$E2E_STATUS" 0
+# Of the home, only the dialog's own state has changed: the recently-used list and the file
+# chooser's settings.
+e2e_expect "files changed in the home" "$(e2e_home_changed | tr '\n' ' ')" ".config/dconf/user .local/share/recently-used.xbel "
 echo "player: all steps passed"
