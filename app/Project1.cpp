@@ -4,9 +4,9 @@
 
 using corvane::Application;
 
-int main()
+int main(int argc, char* argv[])
 {
-    Application->Initialize();
+    Application->Initialize(argc, argv);
     Application->CreateForm(Form1);
     Application->Run();
     return Application->ExitCode();

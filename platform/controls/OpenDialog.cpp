@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/ClassRegistry.h"
 #include "platform/forms/Form.h"
+#include "platform/system/Exceptions.h"
 #include "platform/system/Strings.h"
 
 namespace corvane {
@@ -15,6 +17,9 @@ namespace corvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The file a HandedPick holds until a run takes it (GUI thread only).
+std::optional<std::string> handedPick;
 
 const bool kRegistered = [] {
     RegisterClass<TOpenDialog>("TOpenDialog", "")
@@ -129,8 +134,26 @@ std::string TOpenDialog::StartingFolder() const
     return CurrentDirectory();
 }
 
+TOpenDialog::HandedPick::HandedPick(std::string path) { handedPick = std::move(path); }
+
+TOpenDialog::HandedPick::~HandedPick() { handedPick.reset(); }
+
+void TOpenDialog::Chosen(std::string path)
+{
+    fileName_ = std::move(path);
+    lastFolder_ = fs::path(fileName_).parent_path().string();
+}
+
 bool TOpenDialog::Execute()
 {
+    if (handedPick) {
+        std::string path = std::move(*handedPick);
+        handedPick.reset();
+        if (const std::string refusal = CheckChoice(path, {}, {}, (options_ & ofFileMustExist) != 0); !refusal.empty())
+            throw Exception(refusal);
+        Chosen(std::move(path));
+        return true;
+    }
     OpenDialogRequest request;
     request.title = title_;
     request.filters = ParseFilter(filter_);
@@ -154,8 +177,7 @@ bool TOpenDialog::Execute()
     }
     if (!chosen)
         return false;
-    fileName_ = request.fileName;
-    lastFolder_ = fs::path(fileName_).parent_path().string();
+    Chosen(request.fileName);
     if (entries > 0)
         filterIndex_ = request.filterIndex;
     return true;

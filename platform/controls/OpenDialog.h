@@ -50,8 +50,24 @@ public:
 
     // Runs the dialog over the owner's form and waits for the user. True when a file was
     // chosen: FileName holds its full path and FilterIndex the entry in use. False when the
-    // user cancelled or the dialog could not run; then nothing changes.
+    // user cancelled or the dialog could not run; then nothing changes. While a HandedPick
+    // waits, the run takes its file instead (see there).
     bool Execute();
+
+    // A file picked before the dialog runs: while one lives, the next run of an open dialog
+    // shows nothing and answers at once with `path`, as if the user had picked it there, so that
+    // a file the desktop hands the program goes through the same handler as a pick
+    // (TSpeedButton::OpensHandedFiles). The file is taken as it is named (the default extension
+    // is for typed names) and FilterIndex stays; a file that must exist and does not, or a
+    // folder, raises Exception with the message the dialog would show. One pick waits at a time:
+    // a new one replaces it; the scope's end drops a pick that no run took.
+    class HandedPick {
+    public:
+        explicit HandedPick(std::string path);
+        ~HandedPick();
+        HandedPick(const HandedPick&) = delete;
+        HandedPick& operator=(const HandedPick&) = delete;
+    };
 
     // The filter's entries, in order. A name without patterns gives an entry with none.
     static std::vector<FileFilter> ParseFilter(const std::string& filter);
@@ -64,6 +80,8 @@ public:
 private:
     // Where a run starts when no InitialDir is set.
     std::string StartingFolder() const;
+    // A run's answer: the file chosen, at `path`.
+    void Chosen(std::string path);
 
     std::string title_;
     std::string filter_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/controls/ButtonFace.h"
+#include "platform/controls/OpenDialog.h"
 #include "platform/forms/ClassRegistry.h"
 
 namespace corvane {
@@ -13,6 +14,7 @@ const bool kRegistered = [] {
         .Text("Caption", &TSpeedButton::SetCaption)
         .Boolean("Flat", &TSpeedButton::SetFlat)
         .Text("ShortCut", &TSpeedButton::SetShortCut)
+        .Boolean("OpensHandedFiles", &TSpeedButton::SetOpensHandedFiles)
         .Event("OnClick", &TSpeedButton::SetOnClick);
     return true;
 }();
@@ -80,6 +82,15 @@ bool TSpeedButton::ShortCutKey(std::uintptr_t key, std::intptr_t modifiers)
 {
     if (!shortCut_.Matches(key, modifiers))
         return false;
+    Click();
+    return true;
+}
+
+bool TSpeedButton::OpenHandedFile(const std::string& path)
+{
+    if (!opensHandedFiles_)
+        return false;
+    const TOpenDialog::HandedPick pick(path);
     Click();
     return true;
 }

@@ -33,6 +33,13 @@ public:
     // Empty, the default: none. A text that is no shortcut raises EInvalidOperation.
     const TShortCut& ShortCut() const { return shortCut_; }
     void SetShortCut(std::string text) { shortCut_ = TShortCut::Parse(text); }
+    // Whether the files the desktop hands the program (named on its command line, dropped on
+    // its window; TForm::OpenHandedFile) are opened by this button: a click with the file
+    // already picked for the open dialog that the click runs (TOpenDialog::HandedPick), so that
+    // the button's handler does what it does for a pick. False, the default: the button takes
+    // none. A disabled or hidden button takes none either.
+    bool OpensHandedFiles() const { return opensHandedFiles_; }
+    void SetOpensHandedFiles(bool opens) { opensHandedFiles_ = opens; }
 
     // One push button, named by AccessibleName or else its caption, pressed while held, with
     // the action "click", which clicks it as the mouse does.
@@ -40,6 +47,7 @@ public:
     AccessibleElement DescribeAccessible(int part) const override;
     void DoAccessibleAction(int part, int action) override;
     bool ShortCutKey(std::uintptr_t key, std::intptr_t modifiers) override;
+    bool OpenHandedFile(const std::string& path) override;
 
     // A raised 3-D face in clBtnFace, sunk while held, with the caption one pixel down and
     // right when sunk.
@@ -61,6 +69,7 @@ private:
     bool down_ = false;
     TNotifyEvent onClick_;
     TShortCut shortCut_;
+    bool opensHandedFiles_ = false;
 };
 
 } // namespace corvane

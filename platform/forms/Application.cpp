@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/HandedFile.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/Resources.h"
 #include "platform/system/Strings.h"
@@ -69,6 +70,13 @@ void TApplication::Initialize()
         InitProc();
 }
 
+void TApplication::Initialize(int argc, const char* const* argv)
+{
+    Initialize();
+    if (argc > 1 && argv != nullptr && argv[1] != nullptr)
+        handedArgument_ = argv[1];
+}
+
 Backend& TApplication::Platform()
 {
     if (!backend_) {
@@ -112,6 +120,12 @@ void TApplication::Run()
     if (!mainForm_ || terminated_)
         return;
     mainForm_->Show(Platform().StartupShowCommand());
+    if (handedArgument_) {
+        const std::string argument = std::move(*handedArgument_);
+        handedArgument_.reset();
+        HandedFileService* reader = Platform().Find<HandedFileService>();
+        mainForm_->OpenHandedFile(reader ? reader->FileFromArgument(argument) : HandedFile { argument, {} });
+    }
     while (!terminated_)
         HandleMessage();
     // The program ends here: the forms and their components go now, while the services they

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
 
     // Runs the initialisation hook, if one is installed.
     void Initialize();
+    // The same, and takes the command line the program was started with: its first argument,
+    // when it has one, names a file (a path or a URI; see HandedFileService) that the main form
+    // opens as a pick as soon as Run has shown it (TForm::OpenHandedFile). Any further arguments
+    // are ignored: the player plays one file at a time.
+    void Initialize(int argc, const char* const* argv);
     static inline std::function<void()> InitProc;
 
     // Makes a form of class T: `reference` holds the new instance before its constructor runs.
@@ -97,6 +103,7 @@ private:
     bool quitPending_ = false; // a quit taken by a modal loop, for the main loop to act on
     int exitCode_ = 0;
     std::string title_;
+    std::optional<std::string> handedArgument_; // the command line's file, until Run hands it on
     TPicture icon_;
     bool iconLoaded_ = false;
 };

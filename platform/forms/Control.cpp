@@ -162,6 +162,8 @@ void TControl::DoAccessibleAction(int, int) { }
 
 bool TControl::ShortCutKey(std::uintptr_t, std::intptr_t) { return false; }
 
+bool TControl::OpenHandedFile(const std::string&) { return false; }
+
 AccessibleStates TControl::BaseAccessibleStates() const
 {
     AccessibleStates states = 0;

@@ -102,6 +102,10 @@ public:
     // A key pressed anywhere on the form, before the focused control sees it: true when the
     // control took it as its shortcut (and acted). The form asks visible, enabled controls only.
     virtual bool ShortCutKey(std::uintptr_t key, std::intptr_t modifiers);
+    // A file handed to the program (TForm::OpenHandedFile), at the local `path`: true when the
+    // control opened it (and acted). The form offers it to visible, enabled controls, in
+    // creation order, until one takes it; the default takes none.
+    virtual bool OpenHandedFile(const std::string& path);
 
 protected:
     // Enabled, Visible and Showing as they stand: what every control's elements start from.

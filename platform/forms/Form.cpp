@@ -187,6 +187,29 @@ void TForm::CancelCapture()
     }
 }
 
+void TForm::OpenHandedFile(HandedFile file)
+{
+    if (!enabled_)
+        return;
+    const bool posted = handed_.has_value();
+    handed_ = std::move(file);
+    if (!posted)
+        PostMessage(handle_, msg::HandedFile, 0, 0);
+}
+
+void TForm::TakeHandedFile()
+{
+    if (!handed_)
+        return;
+    const HandedFile file = std::move(*handed_);
+    handed_.reset();
+    if (!file.error.empty())
+        throw Exception(file.error);
+    for (TControl* control : controls_)
+        if (control->Visible() && control->Enabled() && control->OpenHandedFile(file.path))
+            return;
+}
+
 void TForm::ScaleToDensity(int screenPpi)
 {
     if (screenPpi <= 0 || screenPpi == pixelsPerInch_)
@@ -282,9 +305,13 @@ void TForm::HandleMessage(const Message& message)
 {
     // A disabled form takes no input: what was queued before a modal box came up is dropped.
     const bool input = message.id == msg::MouseDown || message.id == msg::MouseMove || message.id == msg::MouseUp
-        || message.id == msg::KeyDown || message.id == msg::KeyUp || message.id == msg::Action;
-    if (input && !enabled_)
+        || message.id == msg::KeyDown || message.id == msg::KeyUp || message.id == msg::Action
+        || message.id == msg::HandedFile;
+    if (input && !enabled_) {
+        if (message.id == msg::HandedFile)
+            handed_.reset();
         return;
+    }
     switch (message.id) {
     case msg::Close:
         Close();
@@ -302,6 +329,9 @@ void TForm::HandleMessage(const Message& message)
         break;
     case msg::CancelMode:
         CancelCapture();
+        break;
+    case msg::HandedFile:
+        TakeHandedFile();
         break;
     case msg::KeyDown:
     case msg::KeyUp:

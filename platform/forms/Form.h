@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,14 @@ public:
     // Sends the control holding the mouse a cancel-mode notice and releases it.
     void CancelCapture();
 
+    // Opens a file the desktop handed the program (named on its command line, dropped on the
+    // window) as a pick, soon, from the message loop: the first visible, enabled control that
+    // opens handed files (TControl::OpenHandedFile) acts on it as its click would with the file
+    // picked in its dialog. A file that comes with an error raises it there, for the error box.
+    // While the form takes no input (a modal box or dialog is up) the file is refused; a second
+    // file handed over before the loop came to the first replaces it.
+    void OpenHandedFile(HandedFile file) override;
+
     // Scales the layout's font and controls from its design density to `screenPpi`.
     void ScaleToDensity(int screenPpi);
 
@@ -117,6 +126,8 @@ protected:
 private:
     void RouteMouse(const Message& message);
     void RouteKey(const Message& message);
+    // Acts on the file handed over, if one waits (see OpenHandedFile).
+    void TakeHandedFile();
     TControl* ControlAt(TPoint point) const;
     void FontChanged();
     // The control and part of child `index`, or null; and the first child index of `control`.
@@ -140,6 +151,7 @@ private:
     TControl* hover_ = nullptr;
     bool showing_ = false;
     bool enabled_ = true;
+    std::optional<HandedFile> handed_; // waiting for its message
     WindowHandle handle_;
     std::unique_ptr<NativeWindow> native_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/forms/Accessibility.h"
+#include "platform/forms/HandedFile.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/system/Messages.h"
 
@@ -32,6 +33,9 @@ public:
     virtual void ClientResized(int width, int height) = 0;
     // The window's contents as assistive technology sees them.
     virtual AccessibleHost& Accessible() = 0;
+    // A file was dropped on the window; the host acts on it from its message loop, and only
+    // while it takes input (see TForm::OpenHandedFile).
+    virtual void OpenHandedFile(HandedFile file) = 0;
 };
 
 // One top-level window of the window system. Its description to assistive technology is the

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t CancelMode = 0x0023; // a control holding the mou
 inline constexpr std::uint32_t KeyDown = 0x0030; // wParam: key code (see key::), lParam: modifier:: bits
 inline constexpr std::uint32_t KeyUp = 0x0031;
 inline constexpr std::uint32_t Action = 0x0040; // wParam: accessible element, lParam: its action
+inline constexpr std::uint32_t HandedFile = 0x0041; // a file handed over waits in the form (TForm::OpenHandedFile)
 inline constexpr std::uint32_t User = 0x0400; // first number free for receivers' own use
 } // namespace msg
 

@@ -1,6 +1,6 @@
 // The GTK 3 backend's entry: its registrar makes it the program's window system, which opens
-// the display and supplies the real windows, message boxes and open-file dialog, and the media
-// controls on the session bus.
+// the display and supplies the real windows, message boxes and open-file dialog, the media
+// controls on the session bus, and the reading of the file named on the command line.
 //
 // How the main window is first shown comes from one environment variable, which a launcher
 // may set, since a process on Linux is given no show command of its own:
@@ -24,6 +24,7 @@
 #include "platform/backends/gtk/GtkMessageBox.h"
 #include "platform/backends/gtk/GtkNativeWindow.h"
 #include "platform/backends/gtk/GtkOpenDialog.h"
+#include "platform/desktop/HandedFiles.h"
 #include "platform/desktop/SessionBusMediaControls.h"
 #include "platform/system/MessageQueue.h"
 
@@ -180,5 +181,7 @@ std::unique_ptr<MediaControls> GtkBackend::PublishMediaControls(MediaControlsHos
 {
     return std::make_unique<SessionBusMediaControls>(host);
 }
+
+HandedFile GtkBackend::FileFromArgument(const std::string& argument) { return HandedFileFromArgument(argument); }
 
 } // namespace corvane

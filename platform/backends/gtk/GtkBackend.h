@@ -8,6 +8,7 @@
 #include "platform/controls/MediaControlsService.h"
 #include "platform/controls/OpenDialogService.h"
 #include "platform/forms/Backend.h"
+#include "platform/forms/HandedFile.h"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -17,7 +18,7 @@ namespace corvane {
 // own rules for placing windows apply), with its services: windows and the event wait, message
 // boxes, the open-file dialog and, on the session bus, the desktop's media controls. Every call
 // but Wake is made on the GUI thread, the one that made the backend.
-class GtkBackend : public Backend, public OpenDialogService, public MediaControlsService {
+class GtkBackend : public Backend, public OpenDialogService, public MediaControlsService, public HandedFileService {
 public:
     // Opens the display. Without one there is nothing to show an error in, so the process
     // says why on standard error and ends with exit code 1.
@@ -48,6 +49,8 @@ public:
     bool RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request) override;
     // MediaControlsService: a player on the session bus (see SessionBusMediaControls).
     std::unique_ptr<MediaControls> PublishMediaControls(MediaControlsHost& host) override;
+    // HandedFileService: by GIO's rules (see HandedFiles.h).
+    HandedFile FileFromArgument(const std::string& argument) override;
 
 private:
     struct DueSource;

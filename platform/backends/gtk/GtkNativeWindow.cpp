@@ -49,6 +49,9 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host)
         window_, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
     area_ = NewAccessibleArea(host.Accessible());
     gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    // Files dragged from a file manager (a URI list) may be dropped anywhere on the client area.
+    gtk_drag_dest_set(area_, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(area_);
     gtk_container_add(GTK_CONTAINER(window_), area_);
     gtk_widget_show(area_);
     ConnectSignals();

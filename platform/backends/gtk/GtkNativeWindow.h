@@ -11,7 +11,8 @@ namespace corvane {
 // A top-level GTK window (sizeable, with minimise and maximise boxes) whose client area is one
 // drawing area painted from the form's own image. Input is posted to the form's queue as
 // messages in client coordinates; the close box posts a close request and leaves the decision
-// to the form.
+// to the form. A list of files dropped on the client area (text/uri-list) is handed to the form
+// as its first local file (HandedFileFromUris), while the window takes input.
 //
 // The place and size the form asks for are the outer frame's, in logical pixels (GTK's own
 // units, which are device pixels divided by the window's scale). Under X a window manager's

@@ -1,11 +1,14 @@
-// The GTK signal handlers of a window: input becomes the platform's messages, and the window
-// manager's events feed the frame bookkeeping.
+// The GTK signal handlers of a window: input becomes the platform's messages, a drop of files
+// the form's handed file, and the window manager's events feed the frame bookkeeping.
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/backends/gtk/GtkInput.h"
 #include "platform/backends/gtk/GtkNativeWindow.h"
+#include "platform/desktop/HandedFiles.h"
 #include "platform/system/MessageQueue.h"
 
 namespace corvane {
@@ -85,6 +88,20 @@ struct GtkNativeWindow::Signals {
     {
         static_cast<GtkNativeWindow*>(self)->ScaleChanged();
     }
+    static void DragDataReceived(
+        GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer selfData)
+    {
+        // GTK offers no drop to an insensitive window; a drop that was under way when a modal box
+        // came up is refused here.
+        auto* self = static_cast<GtkNativeWindow*>(selfData);
+        gchar** uris = gtk_selection_data_get_uris(data);
+        std::vector<std::string> list;
+        for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri)
+            list.emplace_back(*uri);
+        g_strfreev(uris);
+        if (self->enabled_ && !list.empty())
+            self->host_.OpenHandedFile(HandedFileFromUris(list));
+    }
     static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
     {
         // Only the first showing of a window started minimised is kept from taking the focus.
@@ -101,6 +118,7 @@ void GtkNativeWindow::ConnectSignals()
     g_signal_connect(area_, "button-press-event", G_CALLBACK(Signals::Button), this);
     g_signal_connect(area_, "button-release-event", G_CALLBACK(Signals::Button), this);
     g_signal_connect(area_, "motion-notify-event", G_CALLBACK(Signals::Motion), this);
+    g_signal_connect(area_, "drag-data-received", G_CALLBACK(Signals::DragDataReceived), this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(Signals::Key), this);
     g_signal_connect(window_, "key-release-event", G_CALLBACK(Signals::Key), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::Delete), this);

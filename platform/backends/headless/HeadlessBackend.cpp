@@ -196,6 +196,12 @@ std::vector<HeadlessWindow::Announcement> HeadlessWindow::TakeAnnouncements()
     return std::exchange(announcements, {});
 }
 
+void HeadlessWindow::Drop(HandedFile file)
+{
+    if (enabled)
+        host_.OpenHandedFile(std::move(file));
+}
+
 void HeadlessWindow::Press(int x, int y) { PostMessage(host_.Handle(), msg::MouseDown, 1, PackPoint(x, y)); }
 
 void HeadlessWindow::Move(int x, int y, bool leftHeld)

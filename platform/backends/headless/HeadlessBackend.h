@@ -138,6 +138,9 @@ public:
     void Click(int x, int y);
     void Key(std::uintptr_t key, std::intptr_t modifiers = 0); // modifiers: modifier:: bits
     void CloseByUser();
+    // A drop of files, as the real window system hands it to the form (its first local file);
+    // none while the window is disabled.
+    void Drop(HandedFile file);
 
     WindowHost& Host() const { return host_; }
 
