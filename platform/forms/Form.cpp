@@ -110,6 +110,7 @@ NativeWindow& TForm::Native()
     if (!native_) {
         native_ = Application->Platform().CreateWindow(*this);
         native_->SetCaption(caption_);
+        native_->SetContentExtent(ContentExtent());
         native_->SetBounds(left_, top_, width_, height_);
         if (!enabled_)
             native_->SetEnabled(false);
@@ -208,6 +209,17 @@ void TForm::TakeHandedFile()
     for (TControl* control : controls_)
         if (control->Visible() && control->Enabled() && control->OpenHandedFile(file.path))
             return;
+}
+
+TPoint TForm::ContentExtent() const
+{
+    TPoint extent;
+    for (const TControl* control : controls_)
+        if (control->Visible() && control->AccessibleCount() > 0) {
+            extent.x = std::max(extent.x, control->BoundsRect().right);
+            extent.y = std::max(extent.y, control->BoundsRect().bottom);
+        }
+    return extent;
 }
 
 void TForm::ScaleToDensity(int screenPpi)

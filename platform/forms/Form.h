@@ -96,6 +96,12 @@ public:
     // file handed over before the loop came to the first replaces it.
     void OpenHandedFile(HandedFile file) override;
 
+    // The client area that holds every control a user works or reads: up to the right and bottom
+    // edges of the visible controls that describe themselves to assistive technology (the
+    // decorative pictures describe nothing). Scaled to a high density, the controls can end past
+    // the stored frame's client area; the window is then made just large enough to hold them.
+    TPoint ContentExtent() const;
+
     // Scales the layout's font and controls from its design density to `screenPpi`.
     void ScaleToDensity(int screenPpi);
 

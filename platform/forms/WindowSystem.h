@@ -48,6 +48,10 @@ public:
     virtual void SetIcon(const TPicture& icon) = 0;
     // Places the window's outer frame (decorations included) at (left, top) with that size.
     virtual void SetBounds(int left, int top, int width, int height) = 0;
+    // The client area that the controls a user works or reads take (TForm::ContentExtent): where
+    // the outer size asked for leaves a smaller client area, the window is sized larger, just
+    // enough, at the same place; the user may still make it smaller. Given before SetBounds.
+    virtual void SetContentExtent(TPoint extent) = 0;
     virtual void Show(ShowCommand command) = 0;
     virtual void Hide() = 0;
     // Asks for `rect` (client coordinates) to be repainted soon.

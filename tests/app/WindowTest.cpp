@@ -228,6 +228,42 @@ TEST_P(WindowAtDensity, ScalesPlacesByTheMeasuredTextHeightButNotTheFrameOrPictu
 INSTANTIATE_TEST_SUITE_P(Densities, WindowAtDensity, ::testing::Values(Density { 96 }, Density { 144 }),
     [](const auto& param) { return std::to_string(param.param.ppi) + "ppi"; });
 
+struct HeldAt {
+    int ppi;
+    TRect frame; // the window's outer frame
+};
+
+class WindowAtAnyDensity : public PlayerTest, public ::testing::WithParamInterface<HeldAt> {
+protected:
+    WindowAtAnyDensity()
+        : PlayerTest("0", GetParam().ppi)
+    {
+    }
+};
+
+// Scaled past the stored frame's client area (404 x 100 here), the folder button, the bar and
+// the gauge make the window grow just enough to hold them, at its place; the decorative right
+// picture may still be cut. Where they fit, the frame is the stored one.
+TEST_P(WindowAtAnyDensity, HoldsTheControlsAUserWorksOrReads)
+{
+    const TPoint client = window->ClientSize();
+    int right = 0, bottom = 0;
+    for (const TControl* control : { static_cast<TControl*>(form->SpeedButton1),
+             static_cast<TControl*>(form->MediaPlayer1), static_cast<TControl*>(form->Gauge1) }) {
+        right = std::max(right, control->BoundsRect().right);
+        bottom = std::max(bottom, control->BoundsRect().bottom);
+    }
+    EXPECT_EQ(client.x, std::max(404, right));
+    EXPECT_EQ(client.y, std::max(100, bottom));
+    EXPECT_EQ(window->frame, GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, WindowAtAnyDensity,
+    ::testing::Values(HeldAt { 96, TRect::FromSize(239, 115, 406, 125) },
+        HeldAt { 120, TRect::FromSize(239, 115, 406, 125) }, HeldAt { 144, TRect::FromSize(239, 115, 406, 125) },
+        HeldAt { 192, TRect::FromSize(239, 115, 472, 144) }),
+    [](const auto& param) { return std::to_string(param.param.ppi) + "ppi"; });
+
 } // namespace
 } // namespace corvane::test
 

@@ -5,7 +5,9 @@
 # size in logical pixels, which is twice that in the screen's pixels (less the one device pixel
 # that half a logical pixel of frame rounds away), the whole window on the screen, and a
 # screenshot in which the gauge's frame is solid black, two device pixels wide, and its
-# percentage has sharp edges (black and white, nothing in between).
+# percentage has sharp edges (black and white, nothing in between). Then Xft.dpi 192 without a
+# scale, where the controls are scaled to the density: the window grows just enough to hold the
+# folder button, the transport bar and the gauge, at its stored place.
 #
 # Usage: hidpi.sh PLAYER
 set -euo pipefail
@@ -55,4 +57,27 @@ e2e_log "Xft.dpi 96, GDK_SCALE=2"
 e2e_set_dpi 96
 GDK_SCALE=2 e2e_launch dpi96 "$PLAYER"
 check_player dpi96
+
+e2e_log "Xft.dpi 192 without a scale"
+e2e_set_dpi 192
+e2e_launch dpi192unscaled "$PLAYER"
+window=$(e2e_wait_window "$TITLE")
+# The font measures 26 pixels there against the layout's 16, so the gauge, the widest and lowest
+# of the three, ends at 470,119 (at 169,78, 301 x 41): the client area is that large, and the
+# frame is still at 239,115.
+client_is() { [ "$(e2e_client "$window" | cut -d' ' -f3,4)" = "470 119" ]; }
+e2e_until "a client area of 470 x 119" client_is
+read -r fx fy fw fh <<<"$(e2e_frame "$window")"
+e2e_log "outer frame $fw x $fh at $fx,$fy"
+e2e_expect "the frame's place" "$fx,$fy" "239,115"
+read -r cx cy cw ch <<<"$(e2e_client "$window")"
+sleep 0.5
+e2e_screenshot "$E2E_DIR/dpi192unscaled.png" "$cx" "$cy" "$cw" "$ch"
+for xy in "169 78" "469 78" "169 118" "469 118" "320 118"; do
+    read -r x y <<<"$xy"
+    e2e_expect "the gauge's frame at $x,$y" "$(e2e_pixel "$E2E_DIR/dpi192unscaled.png" "$x" "$y")" "0,0,0"
+done
+e2e_close_by_wm "$window"
+e2e_wait_exit dpi192unscaled
+e2e_expect "exit status" "$E2E_STATUS" 0
 echo "hidpi: all steps passed"

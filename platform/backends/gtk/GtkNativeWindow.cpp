@@ -133,8 +133,9 @@ void GtkNativeWindow::ApplyOuterSize()
     const long long scale = Scale();
     const auto logical
         = [scale](int outer, int frame) { return static_cast<int>(std::max(1LL, (outer * scale - frame) / scale)); };
-    const int width = logical(outer_.Width(), extents_.left + extents_.right);
-    const int height = std::max(1, logical(outer_.Height(), extents_.top + extents_.bottom) - titleBar_);
+    const int width = std::max(content_.x, logical(outer_.Width(), extents_.left + extents_.right));
+    const int height
+        = std::max({ 1, content_.y, logical(outer_.Height(), extents_.top + extents_.bottom) - titleBar_ });
     // With north-west gravity the window manager puts the frame's top-left corner here.
     gtk_window_move(GTK_WINDOW(window_), outer_.left, outer_.top);
     gtk_window_resize(GTK_WINDOW(window_), width, height);

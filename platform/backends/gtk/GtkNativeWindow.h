@@ -23,7 +23,9 @@ namespace corvane {
 // compositors that leave decorations to the client) that title bar is the frame, and the
 // client area is the outer size less its height. Where a Wayland compositor draws the
 // decorations, their size is not told to clients: the client area then gets the whole outer
-// size. No Wayland client can place itself, so the place is the compositor's there.
+// size. No Wayland client can place itself, so the place is the compositor's there. A client
+// area that would not hold the form's content extent is made large enough to hold it, the
+// frame growing past the asked-for size at the same place.
 //
 // The client area is painted at the window's device scale, and painted again when that
 // changes (the window moved to a screen of another scale).
@@ -41,6 +43,7 @@ public:
     void SetCaption(const std::string& caption) override;
     void SetIcon(const TPicture& icon) override;
     void SetBounds(int left, int top, int width, int height) override;
+    void SetContentExtent(TPoint extent) override { content_ = extent; }
     void Show(ShowCommand command) override;
     void Hide() override;
     void Invalidate(const TRect& rect) override;
@@ -93,6 +96,7 @@ private:
     bool frameKnown_ = false; // the window manager announced this window's (unmaximised) frame
     bool enabled_ = true;
     TPoint clientSize_;
+    TPoint content_; // the smallest client area the window is sized to (logical pixels)
 };
 
 } // namespace corvane

@@ -157,6 +157,13 @@ void HeadlessWindow::SetIcon(const TPicture& icon)
     iconHeight = icon.Height();
 }
 
+void HeadlessWindow::SetBounds(int left, int top, int width, int height)
+{
+    frame = TRect::FromSize(left, top,
+        std::max(width, contentExtent.x + HeadlessBackend::kFrameLeft + HeadlessBackend::kFrameRight),
+        std::max(height, contentExtent.y + HeadlessBackend::kFrameTop + HeadlessBackend::kFrameBottom));
+}
+
 void HeadlessWindow::Show(ShowCommand command)
 {
     shownAs = command;

@@ -102,7 +102,8 @@ public:
 
     // What the window system was told.
     std::string caption;
-    TRect frame; // outer frame in screen pixels
+    TRect frame; // outer frame in screen pixels: as asked, grown where the content extent needs it
+    TPoint contentExtent; // as the form gave it
     bool iconSet = false;
     int iconWidth = 0, iconHeight = 0;
     std::optional<ShowCommand> shownAs;
@@ -147,10 +148,8 @@ public:
     // NativeWindow
     void SetCaption(const std::string& text) override { caption = text; }
     void SetIcon(const TPicture& icon) override;
-    void SetBounds(int left, int top, int width, int height) override
-    {
-        frame = TRect::FromSize(left, top, width, height);
-    }
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetContentExtent(TPoint extent) override { contentExtent = extent; }
     void Show(ShowCommand command) override;
     void Hide() override { visible = false; }
     void Invalidate(const TRect& rect) override { invalidations.push_back(rect); }
