@@ -15,8 +15,9 @@ PLAYER=$(realpath "$1")
 MATCHES=$(realpath "$2")
 SOUND=$(realpath "$3")
 ENTRY=$(realpath "$4")
-SOURCE="$(realpath "$(dirname "$0")/drag_source.py")"
-readonly PLAYER MATCHES SOUND ENTRY SOURCE
+SOURCE=$(realpath "$(dirname "$0")/drag_source.py")
+GIO_OPEN=$(realpath "$(dirname "$0")/gio_open.sh")
+readonly PLAYER MATCHES SOUND ENTRY SOURCE GIO_OPEN
 readonly TITLE="Corvane Media Player"
 APP_TITLE=$(basename "$PLAYER" | cut -d. -f1)
 readonly APP_TITLE
@@ -116,12 +117,7 @@ cp "$ENTRY" "$XDG_DATA_HOME/applications/"
 printf '[Default Applications]\naudio/x-wav=%s\n' "$(basename "$ENTRY")" >"$XDG_CONFIG_HOME/mimeapps.list"
 e2e_expect "the default for audio/x-wav" "$(gio mime audio/x-wav | sed -n 's/^Default application for .*: //p')" \
     "$(basename "$ENTRY")"
-# gio starts the player and returns; the session lasts as long as the player does.
-# shellcheck disable=SC2016 # the script given to bash -c expands its own argument
-SDL_AUDIODRIVER=dummy e2e_launch gio bash -c \
-    'gio open "$1" || exit 1
-     until pgrep -s 0 -x corvane >/dev/null; do sleep 0.1; done
-     while pgrep -s 0 -x corvane >/dev/null; do sleep 0.1; done' - "$E2E_DIR/bell.wav"
+SDL_AUDIODRIVER=dummy e2e_launch gio bash "$GIO_OPEN" corvane "$E2E_DIR/bell.wav"
 window=$(e2e_wait_window "My Media Player - bell.wav")
 e2e_until "Play enabled" play_enabled "$window"
 e2e_close_by_wm "$window"

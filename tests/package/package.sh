@@ -2,8 +2,9 @@
 # The Debian package as a user gets it: made by cpack from the build, its files checked (the
 # desktop entry and the AppStream metadata by their validators, the icon, the computed library
 # dependencies), installed with dpkg, the installed player used on a real display (a WAV opened
-# through the file dialog and played until its sound comes out, then the window closed), once on
-# X and once on Wayland with PipeWire as the sound server, and removed again, leaving none of
+# through the file dialog and played until its sound comes out, then the window closed; then a
+# WAV opened with `gio open` through the installed desktop entry), once on X and once on Wayland
+# with PipeWire as the sound server, and removed again, leaving none of
 # its files behind. A trap removes the package when a step fails.
 #
 # Usage: package.sh BUILD_DIR SOUND (exits 77, skipped, unless run as root with no corvane
@@ -123,6 +124,14 @@ log "the installed player"
     grep -q ' /usr/lib/corvane/corvane-media.so$' "/proc/$pid/maps" || e2e_fail "the player has not loaded /usr/lib/corvane/corvane-media.so"
     e2e_close_by_wm "$window"
     e2e_wait_exit player
+    e2e_expect "exit status" "$E2E_STATUS" 0
+
+    # A file manager's double-click, with the installed player the default for WAV files.
+    printf '[Default Applications]\naudio/x-wav=%s.desktop\n' "$APP_ID" >"$XDG_CONFIG_HOME/mimeapps.list"
+    SDL_AUDIODRIVER=dummy e2e_launch gio bash "$HERE/../e2e/gio_open.sh" corvane "$E2E_DIR/chime.wav"
+    window=$(e2e_wait_window "My Media Player - chime.wav")
+    e2e_close_by_wm "$window"
+    e2e_wait_exit gio
     e2e_expect "exit status" "$E2E_STATUS" 0
 )
 
