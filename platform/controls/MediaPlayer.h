@@ -26,12 +26,12 @@ enum class TMPModes { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, 
 // With AutoEnable (the default) the buttons' enabled states follow the device: none without a
 // device; Play (when the device can play) while stopped; Pause and Stop while playing; Play as
 // well after Pause (pausing or resuming). Otherwise EnabledButtons decides. A click on an
-// enabled button, or Space on the focused one, carries out its action; a failed action leaves
-// the buttons as they were and raises EMCIDeviceError with the media layer's text, which the
-// application's error box shows as it shows every error that escapes a handler. The device's
-// completion notices
-// come to the control's own handle; one for another device than the open one is ignored. The
-// control takes the keyboard focus; its focus rectangle shows whenever it has the focus.
+// enabled button, or Space or Return on the focused one, carries out its action; a failed action
+// leaves the buttons as they were and raises EMCIDeviceError with the media layer's text, which
+// the application's error box shows as it shows every error that escapes a handler. The device's
+// completion notices come to the control's own handle; one for another device than the open one
+// is ignored. The control takes the keyboard focus; its focus rectangle shows whenever it has
+// the focus.
 //
 // Where the backend offers the desktop's media controls, the control is published there from its
 // creation to its destruction, through its own entry (MediaPlayerControls), which carries the
@@ -133,7 +133,7 @@ public:
     void MouseUp(TMouseButton button, int x, int y) override;
     void CancelMode() override;
     // Left and Right move the focus between the shown buttons, stopping at the first and the
-    // last; Space carries out the focused button's action when that button is enabled.
+    // last; Space and Return carry out the focused button's action when that button is enabled.
     void KeyDown(std::uintptr_t key) override;
     // Repaints the focused button, whose focus rectangle comes or goes.
     void FocusChanged(bool focused) override;

@@ -164,7 +164,7 @@ std::optional<TMPBtnType> TransportBar::KeyDown(std::uintptr_t key)
     const auto it = std::find(shown.begin(), shown.end(), focused_);
     if (it == shown.end())
         return std::nullopt;
-    if (key == key::Space)
+    if (key == key::Space || key == key::Return)
         return IsEnabled(focused_) ? std::optional<TMPBtnType>(focused_) : std::nullopt;
     auto next = it;
     if (key == key::Left && it != shown.begin())

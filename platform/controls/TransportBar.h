@@ -53,7 +53,8 @@ public:
     // The mouse was taken away: the held button rises and nothing acts.
     void Cancel();
     // Left and Right move the focus to the previous or next shown button, staying at either
-    // end. Returns the focused button on Space when it is shown and enabled.
+    // end. Returns the focused button on Space or Return (the keypad's Enter too, which the
+    // window system reports as Return) when it is shown and enabled.
     std::optional<TMPBtnType> KeyDown(std::uintptr_t key);
 
 private:

@@ -101,16 +101,26 @@ struct KeyCase {
 
 TEST_F(TransportBarTest, KeyboardRules)
 {
-    const std::uintptr_t L = key::Left, R = key::Right, Sp = key::Space, T = key::Tab;
+    const std::uintptr_t L = key::Left, R = key::Right, Sp = key::Space, T = key::Tab, Ret = key::Return;
     const KeyCase cases[] = {
-        { { L }, TMPBtnType::btPlay, {} }, { { R }, TMPBtnType::btPause, {} }, { { R, R }, TMPBtnType::btStop, {} },
-        { { R, R, R, R }, TMPBtnType::btStop, {} }, { { R, R, R, L }, TMPBtnType::btPause, {} },
-        { { R, L, L }, TMPBtnType::btPlay, {} }, { { Sp }, TMPBtnType::btPlay, { { MCI_PLAY, MCI_NOTIFY } } },
+        { { L }, TMPBtnType::btPlay, {} },
+        { { R }, TMPBtnType::btPause, {} },
+        { { R, R }, TMPBtnType::btStop, {} },
+        { { R, R, R, R }, TMPBtnType::btStop, {} },
+        { { R, R, R, L }, TMPBtnType::btPause, {} },
+        { { R, L, L }, TMPBtnType::btPlay, {} },
+        { { Sp }, TMPBtnType::btPlay, { { MCI_PLAY, MCI_NOTIFY } } },
         { { R, Sp }, TMPBtnType::btPause, {} }, // Pause is disabled
         { { R, R, R, Sp }, TMPBtnType::btStop, {} },
         { { Sp, R, Sp, Sp }, TMPBtnType::btPause,
             { { MCI_PLAY, MCI_NOTIFY }, { MCI_PAUSE, MCI_WAIT }, { MCI_RESUME, MCI_NOTIFY } } },
         { { T, R }, TMPBtnType::btPause, {} }, // Tab finds no other control to go to
+        // Return (and the keypad's Enter, which arrives as Return) presses as Space does.
+        { { Ret }, TMPBtnType::btPlay, { { MCI_PLAY, MCI_NOTIFY } } },
+        { { R, Ret }, TMPBtnType::btPause, {} },
+        { { Ret, R, Ret, Sp, Ret }, TMPBtnType::btPause,
+            { { MCI_PLAY, MCI_NOTIFY }, { MCI_PAUSE, MCI_WAIT }, { MCI_RESUME, MCI_NOTIFY },
+                { MCI_PAUSE, MCI_WAIT } } },
     };
     for (const KeyCase& c : cases) {
         delete form;
