@@ -68,7 +68,7 @@ AccessibleElement TSpeedButton::DescribeAccessible(int part) const
     element.name = AccessibleName().empty() ? caption_ : AccessibleName();
     element.states = BaseAccessibleStates() | (down_ ? state::Pressed : 0);
     element.bounds = BoundsRect();
-    element.actions = { { "click", "Clicks the button" } };
+    element.actions = { { "click", "Clicks the button", shortCut_ } };
     return element;
 }
 

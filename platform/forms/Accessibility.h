@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/ShortCut.h"
 #include "platform/graphics/Geometry.h"
 
 namespace corvane {
@@ -27,6 +28,7 @@ inline constexpr AccessibleStates Showing = 1u << 5; // it is visible on a windo
 struct AccessibleAction {
     std::string name; // "click"
     std::string description; // "Opens a sound file"
+    TShortCut shortCut = {}; // a key that carries the action out from anywhere on the window; none by default
     bool operator==(const AccessibleAction&) const = default;
 };
 

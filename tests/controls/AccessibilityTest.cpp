@@ -39,13 +39,14 @@ TEST_F(AccessibilityTest, TheWindowListsItsControlsInDrawingOrderWithoutThePictu
         AccessibleRole role;
         const char* name;
         TRect bounds;
+        const char* shortCut; // of the first action
     };
     const Expected expected[] = {
-        { AccessibleRole::ProgressBar, "Playback progress", TRect::FromSize(104, 48, 185, 25) },
-        { AccessibleRole::PushButton, "Open sound file", TRect::FromSize(104, 16, 81, 25) },
-        { AccessibleRole::PushButton, "Play", TRect::FromSize(200, 16, 29, 25) },
-        { AccessibleRole::PushButton, "Pause", TRect::FromSize(229, 16, 29, 25) },
-        { AccessibleRole::PushButton, "Stop", TRect::FromSize(258, 16, 29, 25) },
+        { AccessibleRole::ProgressBar, "Playback progress", TRect::FromSize(104, 48, 185, 25), "" },
+        { AccessibleRole::PushButton, "Open sound file", TRect::FromSize(104, 16, 81, 25), "Ctrl+O" },
+        { AccessibleRole::PushButton, "Play", TRect::FromSize(200, 16, 29, 25), "" },
+        { AccessibleRole::PushButton, "Pause", TRect::FromSize(229, 16, 29, 25), "" },
+        { AccessibleRole::PushButton, "Stop", TRect::FromSize(258, 16, 29, 25), "" },
     };
     ASSERT_EQ(Host().AccessibleChildCount(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -54,7 +55,10 @@ TEST_F(AccessibilityTest, TheWindowListsItsControlsInDrawingOrderWithoutThePictu
         EXPECT_EQ(element.role, expected[i].role);
         EXPECT_EQ(element.name, expected[i].name);
         EXPECT_EQ(element.bounds, expected[i].bounds);
-        EXPECT_EQ(element.actions.size(), element.role == AccessibleRole::PushButton ? 1u : 0u);
+        EXPECT_EQ(element.actions.size(), element.role == AccessibleRole::ProgressBar ? 0u : 1u);
+        if (!element.actions.empty()) {
+            EXPECT_EQ(element.actions[0].shortCut, TShortCut::Parse(expected[i].shortCut));
+        }
     }
     // The folder button never takes the focus; the bar has it, on Play.
     EXPECT_EQ(Host().DescribeChild(1).states, state::Enabled | state::Visible | state::Showing);

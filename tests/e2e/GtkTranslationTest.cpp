@@ -119,6 +119,27 @@ TEST(Keys, CarryTheirModifiersAndLettersOnlyAsShortcuts)
         EXPECT_EQ(KeyPressFromGdk(c.keyval, c.state), c.press) << gdk_keyval_name(c.keyval) << " " << c.state;
 }
 
+// A shortcut's name, as assistive technology is given it, reads back through GTK's own parser
+// as the key that presses it.
+TEST(Keys, ShortcutsAreNamedAsGtkReadsThem)
+{
+    const KeyPress shortcuts[] = {
+        { key::Letter('O'), modifier::Ctrl },
+        { key::Letter('S'), modifier::Ctrl | modifier::Shift },
+        { key::Letter('X'), modifier::Alt },
+        { key::Letter('A'), modifier::Ctrl | modifier::Alt },
+    };
+    for (const KeyPress& shortcut : shortcuts) {
+        const std::string name = AcceleratorName(shortcut.code, shortcut.modifiers);
+        guint keyval = 0;
+        GdkModifierType mods {};
+        gtk_accelerator_parse(name.c_str(), &keyval, &mods);
+        EXPECT_EQ(KeyPressFromGdk(keyval, mods), shortcut) << name;
+    }
+    EXPECT_EQ(AcceleratorName(0, modifier::Ctrl), "");
+    EXPECT_EQ(AcceleratorName(key::Space, modifier::Ctrl), "");
+}
+
 TEST(Buttons, TranslateToThePlatformsNumbersAndMask)
 {
     EXPECT_EQ(ButtonFromGdk(1), 1u);

@@ -47,7 +47,7 @@ expect_line()
 grep -q "^  filler '' \[enabled sensitive showing visible\] at=0,0,404," "$E2E_DIR/tree.txt" ||
     e2e_fail "the tree at rest lacks the drawing area's filler"
 expect_line "    progress bar 'Playback progress' [enabled sensitive showing visible] value=0 (0..100) '0%' at=104,48,185,25"
-expect_line "    push button 'Open sound file' [enabled sensitive showing visible] actions=click at=104,16,81,25"
+expect_line "    push button 'Open sound file' [enabled sensitive showing visible] actions=click keys=;;<Primary>o at=104,16,81,25"
 expect_line "    push button 'Play' [focusable focused showing visible] actions=click at=200,16,29,25"
 expect_line "    push button 'Pause' [focusable showing visible] actions=click at=229,16,29,25"
 expect_line "    push button 'Stop' [focusable showing visible] actions=click at=258,16,29,25"

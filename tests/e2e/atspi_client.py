@@ -6,7 +6,8 @@ does. It needs nothing but the bus (no X input), so it drives the player under W
   atspi_client.py wait-window TITLE             waits for a window titled TITLE; prints its application
   atspi_client.py wait-gone TITLE               waits until no window is titled TITLE
   atspi_client.py tree TITLE                    prints the window's tree, one object a line:
-                                                role 'name' [states] value=... actions=... at=x,y,w,h
+                                                role 'name' [states] value=... actions=... keys=... at=x,y,w,h
+                                                (keys: the actions' key bindings, where any has one)
   atspi_client.py states TITLE ROLE NAME        prints the states of the object with that role and name
   atspi_client.py wait-states TITLE ROLE NAME [+STATE|-STATE]...
                                                 waits until the object has every +STATE and no -STATE
@@ -114,6 +115,9 @@ def describe(node, depth):
         action = node.queryAction()
         if action.nActions:
             line += " actions=" + ",".join(action.getName(i) for i in range(action.nActions))
+            keys = [action.getKeyBinding(i) or "" for i in range(action.nActions)]
+            if any(keys):
+                line += " keys=" + ",".join(keys)
     except NotImplementedError:
         pass
     try:

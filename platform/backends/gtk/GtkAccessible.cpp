@@ -6,7 +6,10 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/backends/gtk/GtkInput.h"
 
 namespace corvane {
 
@@ -195,6 +198,18 @@ const gchar* ActionDescription(AtkAction* action, gint i)
                                                                   : nullptr;
 }
 
+// ATK's form is "mnemonic;sequence;shortcut": the elements have no mnemonic and sit on the
+// window itself, so only the shortcut is given, in GTK's spelling ("<Primary>o").
+const gchar* ActionKeybinding(AtkAction* action, gint i)
+{
+    const auto actions = ActionsOf(action);
+    if (i < 0 || static_cast<std::size_t>(i) >= actions.size() || actions[i].shortCut.IsNone())
+        return nullptr;
+    const TShortCut& shortCut = actions[i].shortCut;
+    const std::string name = AcceleratorName(shortCut.key, shortCut.modifiers);
+    return name.empty() ? nullptr : g_intern_string((";;" + name).c_str());
+}
+
 gboolean ActionDo(AtkAction* action, gint i)
 {
     auto* element = reinterpret_cast<Element*>(action);
@@ -210,6 +225,7 @@ void ElementActionInit(gpointer iface, gpointer)
     action->get_n_actions = ActionCount;
     action->get_name = ActionName;
     action->get_description = ActionDescription;
+    action->get_keybinding = ActionKeybinding;
     action->do_action = ActionDo;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/backends/gtk/GtkInput.h"
 
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include "platform/system/Messages.h"
 
@@ -56,6 +57,24 @@ std::optional<KeyPress> KeyPressFromGdk(unsigned keyval, unsigned state)
         return press;
     }
     return std::nullopt;
+}
+
+std::string AcceleratorName(std::uintptr_t key, std::intptr_t modifiers)
+{
+    if (key < key::Letter('A') || key > key::Letter('Z'))
+        return {};
+    unsigned mask = 0;
+    if (modifiers & modifier::Shift)
+        mask |= GDK_SHIFT_MASK;
+    if (modifiers & modifier::Ctrl)
+        mask |= GDK_CONTROL_MASK;
+    if (modifiers & modifier::Alt)
+        mask |= GDK_MOD1_MASK;
+    gchar* name
+        = gtk_accelerator_name(GDK_KEY_a + static_cast<unsigned>(key - key::Letter('A')), GdkModifierType(mask));
+    std::string text = name ? name : "";
+    g_free(name);
+    return text;
 }
 
 std::uintptr_t ButtonsHeldFromGdk(unsigned state)

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace corvane {
 
-// Translation of GDK's input into the platform's message parameters.
+// Translation of GDK's input into the platform's message parameters, and back for what GTK's
+// own descriptions name.
 
 // The key code (see key:: in Messages.h) for a GDK key value; empty for a key the platform has
 // no code for, which is then left to GTK.
@@ -21,6 +23,11 @@ struct KeyPress {
     bool operator==(const KeyPress&) const = default;
 };
 std::optional<KeyPress> KeyPressFromGdk(unsigned keyval, unsigned state);
+
+// GTK's name of a shortcut (a letter key code with modifier:: bits), as accelerators and
+// assistive technology's key bindings are written: "<Primary>o" for Ctrl+O. Empty for no key
+// (0) or a key that is no letter.
+std::string AcceleratorName(std::uintptr_t key, std::intptr_t modifiers);
 
 // The mouse buttons held in a GDK modifier state as a MouseMove mask: bit 0 the left button,
 // bit 1 the middle one, bit 2 the right one.
