@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Files reach the real player the ways the desktop hands them over, each one a pick: named on
-# the command line (a path, the first of several; a file:// URI with an escaped space; a file
-# that does not exist, which brings up the error box, after which the player still plays a good
-# file), dropped on the window from another program's drag (refused while the error box is up,
+# the command line (a path, the first of several; a file:// URI with an escaped space; a name
+# that is not UTF-8, shown with a replacement character in the title; a file that does not
+# exist, which brings up the error box, after which the player still plays a good file), dropped on the window from another program's drag (refused while the error box is up,
 # the first local file of a list, and another while a sound plays), and opened with `gio open`
 # through the desktop entry, installed in the test's home with a mimeapps.list that makes the
 # player the default for WAV files, as a file manager's double-click does.
@@ -74,6 +74,14 @@ e2e_expect "exit status" "$E2E_STATUS" 0
 e2e_log "a file:// URI with an escaped space"
 SDL_AUDIODRIVER=dummy e2e_launch player "$PLAYER" "file://$E2E_DIR/my%20bell.wav"
 window=$(e2e_wait_window "My Media Player - my bell.wav")
+e2e_until "Play enabled" play_enabled "$window"
+e2e_close_by_wm "$window"
+e2e_wait_exit player
+
+e2e_log "a name that is not UTF-8"
+cp "$SOUND" "$E2E_DIR/caf"$'\xe9'".wav"
+SDL_AUDIODRIVER=dummy e2e_launch player "$PLAYER" "$E2E_DIR/caf"$'\xe9'".wav"
+window=$(e2e_wait_window "My Media Player - caf"$'\xef\xbf\xbd'".wav")
 e2e_until "Play enabled" play_enabled "$window"
 e2e_close_by_wm "$window"
 e2e_wait_exit player
