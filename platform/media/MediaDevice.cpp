@@ -43,6 +43,11 @@ MCIERROR MediaDevice::Resume(bool notify, WindowHandle callback)
 
 MCIERROR MediaDevice::Start(bool notify, WindowHandle callback)
 {
+    if (state_.load() == kPaused && streaming_.load() && FileChanged()) {
+        // The held stream holds sound of the file as it was: the play goes on afresh below, by the
+        // file as it now is, from the frame where the sound was paused.
+        Halt(kPaused);
+    }
     const std::uint32_t state = state_.load();
     if (state == kPlaying || (state == kPaused && streaming_.load())) {
         // The output is held, so a play that is running cannot end between taking the old notice

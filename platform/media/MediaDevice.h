@@ -139,6 +139,9 @@ protected:
         changed = false;
         return 0;
     }
+    // GUI thread, at any time: true when the file under the source changed since it was read, so
+    // that Reread would read it again.
+    virtual bool FileChanged() const noexcept { return false; }
     // Called by SeekToEnd with the output held, so the next Rewind knows the source moved on.
     virtual void MovedToEnd() noexcept { }
     // Called once by Close after the output has closed: give back what the device holds for others.

@@ -179,7 +179,7 @@ WaveDevice::WaveDevice(int fd, SNDFILE* file, const SF_INFO& info)
 namespace {
 
 // The size and modification time of `fd`; false when they cannot be had.
-bool FileState(int fd, std::int64_t& size, std::int64_t& modified)
+bool FileState(int fd, std::int64_t& size, std::int64_t& modified) noexcept
 {
     struct stat file { };
     if (::fstat(fd, &file) != 0)
@@ -195,6 +195,12 @@ void WaveDevice::NoteFileState()
 {
     if (!FileState(fd_, fileSize_, fileModified_))
         fileSize_ = fileModified_ = -1;
+}
+
+bool WaveDevice::FileChanged() const noexcept
+{
+    std::int64_t size = 0, modified = 0;
+    return FileState(fd_, size, modified) && (size != fileSize_ || modified != fileModified_);
 }
 
 MCIERROR WaveDevice::Reread(std::uint64_t& lengthFrames, bool& changed)

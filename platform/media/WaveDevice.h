@@ -51,6 +51,7 @@ private:
     // that header describes a sound of the same rate, channels and precision; otherwise the play
     // is refused (MCIERR_FILE_CHANGED). Changed means its size or modification time changed.
     MCIERROR Reread(std::uint64_t& lengthFrames, bool& changed) override;
+    bool FileChanged() const noexcept override;
     bool Repositions() const noexcept override { return seekable_; }
     bool Reposition(std::uint64_t frame) noexcept override;
     void MovedToEnd() noexcept override { atStart_ = false; }

@@ -495,5 +495,49 @@ INSTANTIATE_TEST_SUITE_P(Changes, FileChanges,
         FileChange { "midi_replaced", true, Change::Replace, -1 }),
     [](const ::testing::TestParamInfo<FileChange>& p) { return std::string(p.param.name); });
 
+// A file rewritten in place while its sound is paused: the sound server holds what was decoded
+// before, and the resume reads the file by its new header from where the sound was paused, or is
+// refused when the file no longer holds a sound of the same kind.
+class PausedFileChanges : public FileChanges {
+protected:
+    // `refused`: not 0 when the resume is refused with this error.
+    void Run(Change change, MCIERROR refused)
+    {
+        ASSERT_TRUE(server_.Ready() && sink_.Ready());
+        const std::string path = WriteLong(*this, false);
+        Pick(path);
+        Press(B::btPlay);
+        RunUntil([&] { return form->MediaPlayer1->Position() >= 300; });
+        Press(B::btPause);
+        ASSERT_EQ(Buttons(), "PAS");
+        const int pausedAt = form->MediaPlayer1->Position();
+        Apply(*this, path, change, false);
+        sink_.SetSpeed(20.0);
+        Press(B::btPause); // resumes
+        if (refused != 0) {
+            ASSERT_EQ(backend.boxes.size(), 1u);
+            EXPECT_EQ(backend.boxes[0].request.text, WithFinalPeriod(ErrorText(refused)));
+            EXPECT_EQ(Buttons(), "PAS");
+            EXPECT_EQ(form->MediaPlayer1->Mode(), TMPModes::mpPaused);
+        } else {
+            EXPECT_TRUE(backend.boxes.empty());
+            EXPECT_EQ(form->MediaPlayer1->Length(), 1000);
+            // On from about where it paused (the frames the sink had not played yet come again),
+            // not from the start.
+            EXPECT_GT(form->MediaPlayer1->Position(), pausedAt / 2);
+            RunUntil([&] { return Buttons() == "P.."; });
+            EXPECT_EQ(form->MediaPlayer1->Position(), 1000);
+        }
+        ExpectAGoodFilePlays(*this, false);
+    }
+};
+
+TEST_F(PausedFileChanges, AWaveRewrittenInPlaceResumesByItsNewHeader) { Run(Change::Rewrite, 0); }
+
+TEST_F(PausedFileChanges, AWaveRewrittenAsAnotherFormatIsRefusedAtTheResume)
+{
+    Run(Change::RewriteAsAnotherFormat, MCIERR_FILE_CHANGED);
+}
+
 } // namespace
 } // namespace corvane::test

@@ -149,7 +149,7 @@ TEST(Notices, ANoticeForAWindowThatHasGoneIsDropped)
         EXPECT_NE(message.window, gone) << "a notice was posted for a window that has gone";
 }
 
-TEST(Notices, AFileCutShortWhilePlayingEndsWhereItsDataRanOutAndPlaysAgainFromTheStart)
+TEST(Notices, AFileCutShortWhilePausedResumesByWhatIsLeftAndPlaysAgainFromTheStart)
 {
     TempDir dir;
     SoundServer server;
@@ -164,16 +164,17 @@ TEST(Notices, AFileCutShortWhilePlayingEndsWhereItsDataRanOutAndPlaysAgainFromTh
     // Paused while the file is cut, so the cut lies ahead of what has been read, wherever the
     // play had got to (the output reads up to four seconds ahead of what is heard): as if the disk
     // went away, five seconds of the ten minutes the header promised are left (8000 mono 16-bit
-    // frames a second after the 44-byte header).
+    // frames a second after the 44-byte header). The resume sees the file changed and reads it
+    // again: the sound is what is left, and it plays to its end.
     ASSERT_EQ(Send(id, MCI_PAUSE), 0u);
     ASSERT_LT(Status(id, MCI_STATUS_POSITION), 1000u);
     ASSERT_EQ(::truncate(path.c_str(), 44 + 5 * 8000 * 2), 0);
     ASSERT_EQ(Send(id, MCI_RESUME, MCI_NOTIFY, window.Handle()), 0u);
+    EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 5000u);
     ASSERT_TRUE(window.PumpUntil(2));
     EXPECT_EQ(window.Notices()[0].wParam, MCI_NOTIFY_ABORTED); // the pause
-    EXPECT_EQ(window.Notices()[1].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(window.Notices()[1].wParam, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
-    // Where the data ran out is the end now: the length is what can be played.
     EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 5000u);
     EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 5000u);
     // From the start, what is there plays to its end.
