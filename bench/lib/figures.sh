@@ -2,24 +2,36 @@
 # Sourced by bench/run: one function a group of figures. Each measures the player and its peer
 # in the same run, the same way, and adds its lines to the table with `row`.
 
-# fig_first_frame: exec to the first frame on the screen that shows the first picture, for the
-# player and for the bare GTK window painting the same picture at the same place. Runs alternate
+# fig_first_frame: exec to the first complete frame on the screen, for the player and for the bare
+# GTK window painting the first picture at the same place: the first reading of the client area
+# that equals the window as it stands once it has settled (and shows the picture). Runs alternate
 # between the two, after one unmeasured start of each (which fills the page cache and the user's
-# font cache), and the medians are compared.
+# font cache), and the medians are compared. Beside it, the most frames that showed anything else
+# before (a black or half-drawn window), and the most draws over a complete frame, in any one
+# start of the player.
 fig_first_frame()
 {
-    local image="$ROOT/app/resources/Image1.bmp" i ours=() bare=() value
-    local watch=("$BUILD/bench/bench_first_frame")
+    local image="$ROOT/app/resources/Image1.bmp" i ours=() bare=() unfinished=0 repaints=0 line ms u r
+    local watch=("$BUILD/bench/bench_first_frame" --complete 500)
     for ((i = 0; i <= RUNS; i++)); do
-        value=$("${watch[@]}" "Bare GTK window" "$image" 8 8 20000 -- "$BUILD/bench/bench_bare_window" "$image" \
-            2>>"$BENCH_DIR/first_frame.err") || value=""
-        [ "$i" -gt 0 ] && [ -n "$value" ] && bare+=("$value")
-        value=$("${watch[@]}" "Corvane Media Player" "$image" 8 8 20000 -- \
-            "$BUILD/app/corvane" 2>>"$BENCH_DIR/first_frame.err") || value=""
-        [ "$i" -gt 0 ] && [ -n "$value" ] && ours+=("$value")
+        line=$("${watch[@]}" "Bare GTK window" "$image" 8 8 20000 -- "$BUILD/bench/bench_bare_window" "$image" \
+            2>>"$BENCH_DIR/first_frame.err") || line=""
+        read -r ms _ <<<"$line"
+        [ "$i" -gt 0 ] && [ -n "$line" ] && bare+=("$ms")
+        line=$("${watch[@]}" "Corvane Media Player" "$image" 8 8 20000 -- \
+            "$BUILD/app/corvane" 2>>"$BENCH_DIR/first_frame.err") || line=""
+        read -r ms u r <<<"$line"
+        if [ "$i" -gt 0 ] && [ -n "$line" ]; then
+            ours+=("$ms")
+            [ "$u" -gt "$unfinished" ] && unfinished=$u
+            [ "$r" -gt "$repaints" ] && repaints=$r
+        fi
     done
-    row "start to first painted frame (ms, median of $RUNS)" "$(median "${ours[@]}")" "bare GTK 3 window" \
+    row "start to the first complete frame (ms, median of $RUNS)" "$(median "${ours[@]}")" "bare GTK 3 window" \
         "$(median "${bare[@]}")" ratio 1.2 "<= 1.2 x peer"
+    [ ${#ours[@]} -gt 0 ] || unfinished="" repaints=""
+    row "frames shown before the complete one at start (most in one start)" "$unfinished" - - atmost 0 "none"
+    row "draws over the complete frame at start (most in one start)" "$repaints" - - atmost 0 "none"
 }
 
 # csv_median FILE NAME: the median real time of benchmark NAME in Google Benchmark's CSV output.

@@ -105,8 +105,39 @@ std::optional<std::uint32_t> XWindowProbe::ClientPixel(Window window, int x, int
     XImage* image = XGetImage(display_, root, rootX, rootY, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr)
         return std::nullopt;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    const Visual* visual = DefaultVisualOfScreen(screen);
+    const std::uint32_t rgb = Rgb(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return rgb;
+}
+
+std::vector<std::uint32_t> XWindowProbe::ClientImage(Window window)
+{
+    const Window root = DefaultRootWindow(display_);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.map_state != IsViewable
+        || XTranslateCoordinates(display_, window, root, 0, 0, &rootX, &rootY, &child) == 0)
+        return {};
+    const Screen* screen = DefaultScreenOfDisplay(display_);
+    const int width = attributes.width, height = attributes.height;
+    if (rootX < 0 || rootY < 0 || rootX + width > WidthOfScreen(screen) || rootY + height > HeightOfScreen(screen))
+        return {};
+    XImage* image = XGetImage(display_, root, rootX, rootY, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(Rgb(XGetPixel(image, x, y)));
+    XDestroyImage(image);
+    return pixels;
+}
+
+std::uint32_t XWindowProbe::Rgb(unsigned long pixel) const
+{
+    const Visual* visual = DefaultVisualOfScreen(DefaultScreenOfDisplay(display_));
     auto channel = [pixel](unsigned long mask) {
         unsigned long value = pixel & mask;
         while (mask != 0 && (mask & 1) == 0) {
@@ -115,10 +146,7 @@ std::optional<std::uint32_t> XWindowProbe::ClientPixel(Window window, int x, int
         }
         return static_cast<std::uint32_t>(value & 0xFF);
     };
-    const std::uint32_t rgb
-        = (channel(visual->red_mask) << 16) | (channel(visual->green_mask) << 8) | channel(visual->blue_mask);
-    XDestroyImage(image);
-    return rgb;
+    return (channel(visual->red_mask) << 16) | (channel(visual->green_mask) << 8) | channel(visual->blue_mask);
 }
 
 bool XWindowProbe::WatchDamage(Window window)
@@ -149,20 +177,32 @@ int XWindowProbe::CountDamage(int milliseconds)
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
     int draws = 0;
     for (auto now = Clock::now(); now < end; now = Clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (NextDamage(static_cast<int>(left) + 1))
+            ++draws;
+    }
+    return draws;
+}
+
+bool XWindowProbe::NextDamage(int milliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = Clock::now(); now < end; now = Clock::now()) {
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == damageEvent_ + XDamageNotify) {
-                ++draws;
                 // Acknowledging empties the damage, so the next draw raises a fresh notice.
                 XDamageSubtract(display_, damage_, None, None);
+                return true;
             }
         }
         pollfd descriptor { ConnectionNumber(display_), POLLIN, 0 };
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         poll(&descriptor, 1, static_cast<int>(left) + 1);
     }
-    return draws;
+    return false;
 }
 
 } // namespace corvane::bench

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane::bench {
 
@@ -32,15 +33,23 @@ public:
     // window is gone, not viewable, or the point lies outside the screen.
     std::optional<std::uint32_t> ClientPixel(Window window, int x, int y);
 
+    // What the screen shows of `window`'s whole client area, one 0xRRGGBB value a pixel, row by
+    // row; empty when the window is gone, not viewable, or reaches past the screen's edges.
+    std::vector<std::uint32_t> ClientImage(Window window);
+
     // Starts counting the draws into `window`; false when the server lacks XDamage.
     bool WatchDamage(Window window);
     // Waits up to `milliseconds` and returns how many separate draws arrived meanwhile. Each
     // notice is acknowledged at once, so one repaint counts once however many rectangles it has.
     int CountDamage(int milliseconds);
+    // Waits up to `milliseconds` for the next draw into the watched window; true when one came
+    // (acknowledged, like CountDamage's), false when the time ran out first.
+    bool NextDamage(int milliseconds);
 
 private:
     std::optional<Window> Search(Window from, const std::string& title, int depth);
     bool TitleIs(Window window, const std::string& title);
+    std::uint32_t Rgb(unsigned long pixel) const;
 
     Display* display_ = nullptr;
     Atom netWmName_ = 0;

@@ -1,18 +1,28 @@
 // Times a program from its start to the first frame that shows a known picture on the screen:
-//   bench_first_frame TITLE IMAGE X Y TIMEOUT_MS -- PROGRAM [ARGS...]
+//   bench_first_frame [--complete SETTLE_MS] TITLE IMAGE X Y TIMEOUT_MS -- PROGRAM [ARGS...]
 // starts PROGRAM, waits for a viewable window titled TITLE whose client area shows IMAGE with its
 // top-left corner at (X, Y), prints the milliseconds from the start to that frame, and ends the
 // program. Exits 1 when the frame does not appear within TIMEOUT_MS or the program dies first.
+//
+// With --complete, the frame timed is the finished window instead: the whole client area as it
+// stands once no draw has come for SETTLE_MS (and showing IMAGE). From the moment the window is
+// viewable, the client area is read at once and again after every draw into it; the line printed
+// is then "MS UNFINISHED REPAINTS": the milliseconds from the start to the first of those readings
+// that equals the finished window, how many readings showed anything else (a black window, a
+// half-drawn one), and how many draws came after that first complete frame. Each reading is also
+// described on the standard error.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,12 +80,77 @@ double CpuMs(pid_t pid)
     return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// One reading of the client area: when it was taken, and what it showed.
+struct Reading {
+    double ms;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The share of `pixels` that is black, in percent.
+double BlackPercent(const std::vector<std::uint32_t>& pixels)
+{
+    if (pixels.empty())
+        return 0;
+    const auto black = std::count(pixels.begin(), pixels.end(), 0u);
+    return 100.0 * static_cast<double>(black) / static_cast<double>(pixels.size());
+}
+
+// The --complete mode's watch, from the moment `window` is viewable; false when the window never
+// settled before `deadline`.
+using Clock = std::chrono::steady_clock;
+
+bool WatchUntilFinished(XWindowProbe& probe, Window window, const std::vector<Sample>& samples, Clock::time_point start,
+    Clock::time_point deadline, int settleMs)
+{
+    const auto since = [start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    std::vector<Reading> readings;
+    if (!probe.WatchDamage(window)) {
+        std::fprintf(stderr, "bench_first_frame: the X server has no XDamage extension\n");
+        return false;
+    }
+    readings.push_back({ since(), probe.ClientImage(window) });
+    bool settled = false;
+    while (!settled && Clock::now() < deadline) {
+        settled = !probe.NextDamage(settleMs);
+        if (!settled)
+            readings.push_back({ since(), probe.ClientImage(window) });
+    }
+    if (!settled || readings.back().pixels.empty())
+        return false;
+    // The finished window shows the picture, or it is not the window that was meant.
+    for (const Sample& sample : samples)
+        if (probe.ClientPixel(window, sample.x, sample.y) != sample.rgb)
+            return false;
+    const std::vector<std::uint32_t>& finished = readings.back().pixels;
+    std::optional<double> first;
+    int unfinished = 0, repaints = 0;
+    for (const Reading& reading : readings) {
+        const bool complete = reading.pixels == finished;
+        if (first)
+            ++repaints; // each reading after the first is taken after a draw
+        else if (complete)
+            first = reading.ms;
+        unfinished += complete ? 0 : 1;
+        std::fprintf(stderr, "bench_first_frame: at %.2f ms: %s, %.0f %% black\n", reading.ms,
+            complete ? "the finished window" : "unfinished", BlackPercent(reading.pixels));
+    }
+    std::printf("%.2f %d %d\n", *first, unfinished, repaints);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 8 || std::string(argv[6]) != "--") {
-        std::fprintf(stderr, "usage: %s TITLE IMAGE X Y TIMEOUT_MS -- PROGRAM [ARGS...]\n", argv[0]);
+    // With --complete, the arguments after its value are read as without it.
+    const bool complete = argc > 2 && std::string(argv[1]) == "--complete";
+    const int settleMs = complete ? std::atoi(argv[2]) : 0;
+    if (complete) {
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc < 8 || std::string(argv[6]) != "--" || (complete && settleMs <= 0)) {
+        std::fprintf(stderr, "usage: bench_first_frame [--complete SETTLE_MS] TITLE IMAGE X Y TIMEOUT_MS -- PROGRAM\n");
         return 2;
     }
     const std::string title = argv[1];
@@ -89,7 +164,6 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -107,6 +181,11 @@ int main(int argc, char** argv)
         }
         if (!window)
             window = probe.FindByTitle(title);
+        if (window && complete) {
+            // Watched from the moment it is viewable, whatever it shows then.
+            result = WatchUntilFinished(probe, *window, samples, start, start + timeout, settleMs) ? 0 : 1;
+            break;
+        }
         bool shown = window.has_value();
         for (const Sample& s : samples) {
             if (!shown)
