@@ -1,8 +1,11 @@
 #include "platform/backends/gtk/GtkNativeWindow.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -217,11 +220,70 @@ bool GtkNativeWindow::ReadFrameExtents(Extents& out) const
     return complete;
 }
 
+bool GtkNativeWindow::AskFrameExtents() const
+{
+    // The answer is the frame property, set on the window while it is not mapped yet.
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    if (!GDK_IS_X11_DISPLAY(display) || !gdkWindow
+        || !gdk_x11_screen_supports_net_wm_hint(
+            gtk_widget_get_screen(window_), gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+        return false;
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = GDK_WINDOW_XID(gdkWindow);
+    request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    const Window root = GDK_WINDOW_XID(gdk_screen_get_root_window(gtk_widget_get_screen(window_)));
+    XSendEvent(xdisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(xdisplay);
+    return true;
+}
+
+bool GtkNativeWindow::AwaitFrameExtents(Extents& out) const
+{
+    // A window manager answers at once; one that has not within this time is not waited for,
+    // and the frame announced at the mapping corrects the size as it would without the estimate.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(100);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(window_));
+    while (!ReadFrameExtents(out)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        // The property's change notice wakes the wait; reading the property takes in whatever
+        // arrived meanwhile, which GDK then handles as usual.
+        pollfd connection { ConnectionNumber(xdisplay), POLLIN, 0 };
+        poll(&connection, 1, static_cast<int>(left));
+    }
+    return true;
+}
+
+void GtkNativeWindow::PaintAhead()
+{
+    if (clientSize_.x <= 0 || clientSize_.y <= 0)
+        return;
+    const int scale = Scale();
+    cairo_surface_t* image
+        = cairo_image_surface_create(CAIRO_FORMAT_RGB24, clientSize_.x * scale, clientSize_.y * scale);
+    cairo_surface_set_device_scale(image, scale, scale);
+    cairo_t* cr = cairo_create(image);
+    Guarded("Painting the window", [&] {
+        TCanvas canvas(cr);
+        host_.PaintClient(canvas, TRect::FromSize(0, 0, clientSize_.x, clientSize_.y));
+    });
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+}
+
 void GtkNativeWindow::FrameAnnounced()
 {
     Extents frame;
     if (!ReadFrameExtents(frame))
         return;
+    // The size made from an estimate that proves right stands: the window is not resized again.
+    const bool sameFrame = frame == extents_;
     extents_ = frame;
     // A maximised window's size and frame are the window manager's: the asked-for frame waits
     // until the window is restored, and a maximised frame is no guess for another window.
@@ -231,7 +293,8 @@ void GtkNativeWindow::FrameAnnounced()
     frameKnown_ = true;
     if (outerPending_) {
         outerPending_ = false;
-        ApplyOuterSize();
+        if (!sameFrame)
+            ApplyOuterSize();
     }
 }
 
@@ -268,11 +331,23 @@ void GtkNativeWindow::Show(ShowCommand command)
         // Realising the window makes the title bar GTK draws itself, if it draws one, whose
         // height is then known before the window first maps at its size.
         gtk_widget_realize(window_);
-        if (const int titleBar = ClientTitleBarHeight(); titleBar != titleBar_) {
+        // The window maps once, at its final size: resized just after mapping, it would show
+        // black until painted again, and be painted twice.
+        Extents estimate;
+        const bool estimated
+            = !frameKnown_ && AskFrameExtents() && AwaitFrameExtents(estimate) && !(estimate == extents_);
+        if (estimated)
+            extents_ = estimate;
+        if (const int titleBar = ClientTitleBarHeight(); titleBar != titleBar_ || estimated) {
             titleBar_ = titleBar;
             ApplyOuterSize();
         }
         gtk_widget_show(window_);
+        // While the window manager puts the window on the screen, the first paint's slow part
+        // (fitting and shaping the fonts the first time) is done ahead, so that the paint at the
+        // mapping takes a fraction of a millisecond and is on the screen when the frame is.
+        gdk_display_flush(gtk_widget_get_display(window_));
+        PaintAhead();
     } else if (command != ShowCommand::MinimizedNoActivate)
         gtk_window_present(window);
 }

@@ -73,6 +73,15 @@ private:
     // The window was maximised, restored, minimised or made full-screen.
     void StateChanged();
     bool ReadFrameExtents(Extents& out) const;
+    // Asks the window manager, before the window first maps, for the frame it will put around
+    // it; false when it offers no such estimate (it is not an X window manager, or says it gives
+    // none). AwaitFrameExtents then waits a little for the answer; false when none came.
+    bool AskFrameExtents() const;
+    bool AwaitFrameExtents(Extents& out) const;
+    // Paints the client area once into an image of its own, which is then dropped: what the
+    // first paint needs for the first time (fitted fonts, shaped text, glyphs) is made ready
+    // while the window manager maps the window, so that its first paint on the screen is quick.
+    void PaintAhead();
     // The height of the title bar GTK draws itself, in logical pixels; 0 when it draws none.
     int ClientTitleBarHeight() const;
     // The window moved to a screen of another device scale.
