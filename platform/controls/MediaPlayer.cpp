@@ -111,15 +111,19 @@ void TMediaPlayer::Loaded()
         Open();
 }
 
-void TMediaPlayer::SetState(TransportState state)
+void TMediaPlayer::SetState(TransportState state, bool paused)
 {
-    if (state == state_)
+    if (state == state_ && paused == paused_)
         return;
+    const auto before = ButtonStates();
     state_ = state;
-    UpdateButtons();
+    paused_ = paused;
+    UpdateButtons(before);
 }
 
-void TMediaPlayer::UpdateButtons()
+void TMediaPlayer::UpdateButtons() { UpdateButtons(ButtonStates()); }
+
+void TMediaPlayer::UpdateButtons(const std::vector<AccessibleStates>& before)
 {
     const TButtonSet play = canPlay_ ? kPlay : 0;
     // Pausing and resuming enable Play and leave Pause and Stop as they were; both start from a
@@ -128,7 +132,6 @@ void TMediaPlayer::UpdateButtons()
         : state_ == TransportState::Stopped                       ? play
         : state_ == TransportState::Playing                       ? kPause | kStop
                                                                   : play | kPause | kStop;
-    const auto before = ButtonStates();
     bar_.SetEnabled(autoEnable_ ? byState : enabledButtons_);
     AnnounceButtons(before);
     MediaChanged();
@@ -225,14 +228,15 @@ MCIERROR TMediaPlayer::DoPause()
     if (mode.value == MCI_MODE_PLAY) {
         if (const MCIERROR error = device_.Pause())
             return error;
+        SetState(TransportState::Paused, true);
     } else if (mode.value == MCI_MODE_PAUSE) {
         // A device that cannot resume is asked to play from where it stands instead.
         if (device_.Resume() != 0)
             return DoPlay();
+        SetState(TransportState::Paused, false);
     } else {
         return 0;
     }
-    SetState(TransportState::Paused);
     // A resume leaves the bar as it was, but the device plays again.
     MediaChanged();
     return 0;
@@ -386,17 +390,19 @@ AccessibleElement TMediaPlayer::DescribeAccessible(int part) const
         return {};
     const TMPBtnType button = shown[static_cast<std::size_t>(part)];
     AccessibleElement element;
-    element.role = AccessibleRole::PushButton;
+    element.role = button == TMPBtnType::btPause ? AccessibleRole::ToggleButton : AccessibleRole::PushButton;
     element.name = button == TMPBtnType::btPlay ? "Play" : button == TMPBtnType::btPause ? "Pause" : "Stop";
     element.states = BaseAccessibleStates() & ~state::Enabled;
     if (IsButtonEnabled(button))
         element.states |= state::Enabled;
     if (CanFocus())
         element.states |= state::Focusable;
-    if (Focused() && FocusedButton() == button)
+    if (HasKeyboardFocus() && FocusedButton() == button)
         element.states |= state::Focused;
     if (SunkButton() == button)
         element.states |= state::Pressed;
+    if (button == TMPBtnType::btPause && paused_)
+        element.states |= state::Checked;
     element.bounds = ButtonRect(button).Offset(Left(), Top());
     element.actions = { { "click",
         button == TMPBtnType::btPlay        ? "Plays the sound"

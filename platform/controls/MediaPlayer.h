@@ -106,8 +106,10 @@ public:
     MCIDEVICEID DeviceID() const { return device_.Id(); }
     // The handle that the device's completion notices are addressed to.
     WindowHandle Handle() const { return handle_; }
-    // What the bar shows of the device now.
+    // What the bar shows of the device now, and whether Pause has paused it (Pause is in until
+    // the device resumes, plays, stops or closes).
     TransportState Transport() const { return state_; }
+    bool Paused() const { return paused_; }
     // The file of the open device (empty without one), and the number of successful opens so far.
     const std::string& OpenFile() const { return openFile_; }
     unsigned Opens() const { return opens_; }
@@ -140,9 +142,11 @@ public:
     // Opens FileName when AutoOpen is on (see AutoOpen).
     void Loaded() override;
 
-    // Each shown button is a push button named "Play", "Pause" or "Stop", enabled, focused and
-    // pressed as it is drawn, focusable while the control can take the focus, with the action
-    // "click", which the button's click would carry out (nothing while it is disabled).
+    // Each shown button is named "Play", "Pause" or "Stop", enabled and pressed as it is drawn,
+    // focused while it has the focus on the active window, focusable while the control can take
+    // the focus, with the action "click", which the button's click would carry out (nothing
+    // while it is disabled). Play and Stop are push buttons; Pause is a toggle button, checked
+    // while it has paused the device.
     int AccessibleCount() const override { return static_cast<int>(ShownButtons().size()); }
     AccessibleElement DescribeAccessible(int part) const override;
     void DoAccessibleAction(int part, int action) override;
@@ -165,8 +169,12 @@ private:
     std::vector<AccessibleStates> ButtonStates() const;
     void AnnounceButtons(const std::vector<AccessibleStates>& before) const;
 
-    void SetState(TransportState state);
+    // The one setter of what the bar shows; `paused` says the device is paused (Pause is in).
+    void SetState(TransportState state, bool paused = false);
+    // Sets the buttons' enabled states from the state, and announces what changed since `before`
+    // (the buttons' accessible states as they were; now, without it).
     void UpdateButtons();
+    void UpdateButtons(const std::vector<AccessibleStates>& before);
 
     // The actions on the open device, answering the media layer's error code; DoPlay, DoPause
     // and DoStop are called with a device open.
@@ -194,6 +202,7 @@ private:
     MciClient device_;
     bool canPlay_ = false;
     TransportState state_ = TransportState::NoDevice;
+    bool paused_ = false; // paused by Pause, and neither resumed, played, stopped nor closed since
     TransportBar bar_;
     std::string openFile_; // the file of the open device
     unsigned opens_ = 0; // successful opens so far

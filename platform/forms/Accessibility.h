@@ -11,17 +11,21 @@ namespace corvane {
 
 // What a drawn thing is to assistive technology (a screen reader, an on-screen keyboard, voice
 // control, a test tool on the accessibility bus).
-enum class AccessibleRole { Window, PushButton, ProgressBar, Picture };
+// A toggle button is a push button that stays in (Checked) until it is pressed again.
+enum class AccessibleRole { Window, PushButton, ToggleButton, ProgressBar, Picture };
 
 // The states of an accessible element, as a set of bits.
 using AccessibleStates = unsigned;
 namespace state {
 inline constexpr AccessibleStates Enabled = 1u << 0; // it acts on input now (drawn in colour)
 inline constexpr AccessibleStates Focusable = 1u << 1; // it can take the keyboard focus now
-inline constexpr AccessibleStates Focused = 1u << 2; // it has the keyboard focus (drawn with its rectangle)
+// It has the keyboard focus: it is its window's focused element, and the window is the active one.
+inline constexpr AccessibleStates Focused = 1u << 2;
 inline constexpr AccessibleStates Pressed = 1u << 3; // it is held down (drawn sunk)
 inline constexpr AccessibleStates Visible = 1u << 4; // it is meant to be seen
 inline constexpr AccessibleStates Showing = 1u << 5; // it is visible on a window that is shown
+inline constexpr AccessibleStates Checked = 1u << 6; // a toggle button that is in
+inline constexpr AccessibleStates Active = 1u << 7; // a window that takes the keyboard's input now
 } // namespace state
 
 // Something an element can be asked to do, and what it does, in plain words.
@@ -69,7 +73,8 @@ public:
     virtual AccessibleElement DescribeWindow() const = 0;
     virtual int AccessibleChildCount() const = 0;
     virtual AccessibleElement DescribeChild(int index) const = 0;
-    // The child with the keyboard focus; kAccessibleWindow when none has it.
+    // The child with the keyboard focus; kAccessibleWindow when none has it (as while the
+    // window is not the active one).
     virtual int AccessibleFocus() const = 0;
     // Asks child `index` to carry out its action `action`. The request is queued and carried
     // out by the event loop as a click would be: it returns at once, so a client is never held

@@ -112,6 +112,8 @@ void TControl::SetParent(TForm* parent)
 
 bool TControl::Focused() const { return parent_ && parent_->ActiveControl() == this; }
 
+bool TControl::HasKeyboardFocus() const { return Focused() && parent_->Active(); }
+
 void TControl::SetFocus()
 {
     if (parent_ && CanFocus())

@@ -58,6 +58,8 @@ public:
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
     bool Focused() const;
+    // Focused, on the active window: what assistive technology is told has the keyboard focus.
+    bool HasKeyboardFocus() const;
     bool CanFocus() const { return tabStop_ && visible_ && enabled_; }
     void SetFocus();
 

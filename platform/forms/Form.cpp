@@ -253,6 +253,22 @@ void TForm::PaintClient(TCanvas& canvas, const TRect& dirty)
 
 void TForm::ClientResized(int, int) { InvalidateRect({ 0, 0, 1 << 15, 1 << 15 }); }
 
+void TForm::ActivationChanged(bool active)
+{
+    if (active == active_)
+        return;
+    // Only the focused control's elements can change with it; of those, the ones that did are
+    // announced.
+    std::vector<AccessibleStates> before;
+    for (int i = 0; focused_ && i < focused_->AccessibleCount(); ++i)
+        before.push_back(focused_->DescribeAccessible(i).states);
+    active_ = active;
+    Announce(kAccessibleWindow, AccessibleChange::States);
+    for (int i = 0; focused_ && i < static_cast<int>(before.size()); ++i)
+        if (focused_->DescribeAccessible(i).states != before[static_cast<std::size_t>(i)])
+            ControlAccessibleChanged(*focused_, i, AccessibleChange::States);
+}
+
 TControl* TForm::ControlAt(TPoint point) const
 {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
@@ -414,6 +430,8 @@ AccessibleElement TForm::DescribeWindow() const
         window.states |= state::Enabled;
     if (showing_)
         window.states |= state::Visible | state::Showing;
+    if (active_)
+        window.states |= state::Active;
     const TPoint size = ClientSize();
     window.bounds = { 0, 0, size.x, size.y };
     return window;

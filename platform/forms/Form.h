@@ -70,6 +70,9 @@ public:
     // Asks the form to close: the main form's closing ends the event loop.
     void Close();
     bool Showing() const { return showing_; }
+    // Whether the window is the active one, which takes the keyboard's input: only then does its
+    // focused control have the keyboard focus for assistive technology.
+    bool Active() const { return active_; }
 
     // The window of the window system; made on first use.
     NativeWindow& Native();
@@ -120,6 +123,9 @@ public:
     WindowHandle Handle() const override { return handle_; }
     void PaintClient(TCanvas& canvas, const TRect& dirty) override;
     void ClientResized(int width, int height) override;
+    // Announces the window's states, and those of the focused control's elements that change
+    // with it (the focus comes or goes).
+    void ActivationChanged(bool active) override;
     AccessibleHost& Accessible() override { return *this; }
 
     // MessageReceiver
@@ -156,6 +162,7 @@ private:
     TControl* capture_ = nullptr;
     TControl* hover_ = nullptr;
     bool showing_ = false;
+    bool active_ = false;
     bool enabled_ = true;
     std::optional<HandedFile> handed_; // waiting for its message
     WindowHandle handle_;

@@ -31,6 +31,9 @@ public:
     virtual void PaintClient(TCanvas& canvas, const TRect& dirty) = 0;
     // The client area changed size (the user resized or maximised the window).
     virtual void ClientResized(int width, int height) = 0;
+    // The window became the active one, which takes the keyboard's input, or stopped being it
+    // (another window, a box or a dialog took the keyboard, or the window was hidden).
+    virtual void ActivationChanged(bool active) = 0;
     // The window's contents as assistive technology sees them.
     virtual AccessibleHost& Accessible() = 0;
     // A file was dropped on the window; the host acts on it from its message loop, and only

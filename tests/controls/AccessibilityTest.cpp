@@ -33,7 +33,7 @@ TEST_F(AccessibilityTest, TheWindowListsItsControlsInDrawingOrderWithoutThePictu
     const AccessibleElement frame = Host().DescribeWindow();
     EXPECT_EQ(frame.role, AccessibleRole::Window);
     EXPECT_EQ(frame.name, "Corvane Media Player");
-    EXPECT_EQ(frame.states, state::Enabled | state::Visible | state::Showing);
+    EXPECT_EQ(frame.states, state::Enabled | state::Visible | state::Showing | state::Active);
 
     struct Expected {
         AccessibleRole role;
@@ -45,7 +45,7 @@ TEST_F(AccessibilityTest, TheWindowListsItsControlsInDrawingOrderWithoutThePictu
         { AccessibleRole::ProgressBar, "Playback progress", TRect::FromSize(104, 48, 185, 25), "" },
         { AccessibleRole::PushButton, "Open sound file", TRect::FromSize(104, 16, 81, 25), "Ctrl+O" },
         { AccessibleRole::PushButton, "Play", TRect::FromSize(200, 16, 29, 25), "" },
-        { AccessibleRole::PushButton, "Pause", TRect::FromSize(229, 16, 29, 25), "" },
+        { AccessibleRole::ToggleButton, "Pause", TRect::FromSize(229, 16, 29, 25), "" },
         { AccessibleRole::PushButton, "Stop", TRect::FromSize(258, 16, 29, 25), "" },
     };
     ASSERT_EQ(Host().AccessibleChildCount(), 5);
@@ -196,6 +196,90 @@ TEST_F(AccessibilityTest, ButtonChangesAreAnnouncedOnceForTheButtonsThatChanged)
         SCOPED_TRACE(step.what);
         step.act();
         EXPECT_EQ(window->TakeAnnouncements(), step.announced);
+    }
+}
+
+// A change of an element's states, as announced.
+Announcement StatesOf(int index) { return { index, AccessibleChange::States }; }
+
+// A step along a test: what it does, whether the state the test follows holds afterwards, and
+// what it announces.
+struct StateStep {
+    const char* what;
+    std::function<void()> act;
+    bool holds;
+    std::vector<Announcement> announced;
+};
+
+// The focused button has the keyboard focus only while its window is the active one, as a
+// toolkit's own buttons do; each change of the window's activity is announced for the window
+// and for that button, so that a screen reader says where the focus is when the window comes
+// back (at start, after a box or the dialog).
+TEST_F(AccessibilityTest, TheFocusIsOnlyInTheActiveWindowAndIsAnnouncedWhenItComesAndGoes)
+{
+    const int play = IndexOf(TMPBtnType::btPlay), pause = IndexOf(TMPBtnType::btPause);
+    const StateStep steps[] = {
+        { "another window takes the keyboard", [&] { window->SetActive(false); }, false,
+            { StatesOf(kAccessibleWindow), StatesOf(play) } },
+        { "still another's", [&] { window->SetActive(false); }, false, {} },
+        { "active again", [&] { window->Activate(); }, true, { StatesOf(kAccessibleWindow), StatesOf(play) } },
+        { "the focus to Pause", [&] { Key(key::Right); }, true, { StatesOf(play), StatesOf(pause) } },
+        { "inactive on Pause", [&] { window->SetActive(false); }, false,
+            { StatesOf(kAccessibleWindow), StatesOf(pause) } },
+        { "shown again", [&] { form->Show(); }, true, { StatesOf(kAccessibleWindow), StatesOf(pause) } },
+    };
+    window->TakeAnnouncements();
+    for (const StateStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(window->TakeAnnouncements(), step.announced);
+        EXPECT_EQ((Host().DescribeWindow().states & state::Active) != 0, step.holds);
+        EXPECT_EQ(Host().AccessibleFocus(), step.holds ? IndexOf(player.FocusedButton()) : kAccessibleWindow);
+        for (const TMPBtnType b : kButtons)
+            EXPECT_EQ((Button(b).states & state::Focused) != 0, step.holds && b == player.FocusedButton())
+                << static_cast<int>(b);
+        EXPECT_EQ(form->ActiveControl(), &player);
+    }
+}
+
+// Pause is a toggle button that is in (checked) while it has paused the sound, whatever ends
+// the pause; each change is announced with the buttons whose enabled state changes with it.
+TEST_F(AccessibilityTest, PauseIsCheckedWhileTheSoundIsPaused)
+{
+    OpenDevice();
+    const MCIDEVICEID id = player.DeviceID();
+    const int play = IndexOf(TMPBtnType::btPlay), pause = IndexOf(TMPBtnType::btPause),
+              stop = IndexOf(TMPBtnType::btStop);
+    const StateStep steps[] = {
+        { "Play", [&] { Act(play); }, false, { StatesOf(play), StatesOf(pause), StatesOf(stop) } },
+        { "Pause", [&] { Act(pause); }, true, { StatesOf(play), StatesOf(pause) } },
+        { "resumed", [&] { Act(pause); }, false, { StatesOf(pause) } },
+        { "paused again", [&] { Act(pause); }, true, { StatesOf(pause) } },
+        { "Play while paused", [&] { Act(play); }, false, { StatesOf(play), StatesOf(pause) } },
+        { "paused", [&] { Act(pause); }, true, { StatesOf(play), StatesOf(pause) } },
+        { "Stop while paused", [&] { Act(stop); }, false, { StatesOf(pause), StatesOf(stop) } },
+        { "Play, Pause, and a resume that fails plays instead",
+            [&] {
+                Act(play);
+                Act(pause);
+                window->TakeAnnouncements();
+                mci.Device(id).failures[MCI_RESUME] = 302;
+                Act(pause);
+            },
+            false, { StatesOf(play), StatesOf(pause) } },
+        { "paused by the desktop's controls, as by the button", [&] { player.Press(TMPBtnType::btPause); }, true,
+            { StatesOf(play), StatesOf(pause) } },
+        { "closed while paused", [&] { player.Close(); }, false, { StatesOf(play), StatesOf(pause), StatesOf(stop) } },
+    };
+    window->TakeAnnouncements();
+    for (const StateStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(window->TakeAnnouncements(), step.announced);
+        EXPECT_EQ((Button(TMPBtnType::btPause).states & state::Checked) != 0, step.holds);
+        EXPECT_EQ(player.Paused(), step.holds);
+        for (const TMPBtnType b : { TMPBtnType::btPlay, TMPBtnType::btStop })
+            EXPECT_FALSE(Button(b).states & state::Checked) << static_cast<int>(b);
     }
 }
 

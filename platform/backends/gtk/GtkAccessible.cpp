@@ -74,6 +74,8 @@ AtkRole RoleOf(AccessibleRole role)
         return ATK_ROLE_FRAME;
     case AccessibleRole::PushButton:
         return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::ToggleButton:
+        return ATK_ROLE_TOGGLE_BUTTON;
     case AccessibleRole::ProgressBar:
         return ATK_ROLE_PROGRESS_BAR;
     case AccessibleRole::Picture:
@@ -98,6 +100,7 @@ AtkStateSet* StatesOf(Element* element)
         { state::Focusable, ATK_STATE_FOCUSABLE },
         { state::Focused, ATK_STATE_FOCUSED },
         { state::Pressed, ATK_STATE_PRESSED },
+        { state::Checked, ATK_STATE_CHECKED },
         { state::Visible, ATK_STATE_VISIBLE },
         { state::Showing, ATK_STATE_SHOWING },
     };
@@ -457,7 +460,7 @@ void AnnounceStates(Element* element)
 {
     AtkStateSet* now = StatesOf(element);
     const AtkStateType watched[] = { ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_FOCUSABLE, ATK_STATE_FOCUSED,
-        ATK_STATE_PRESSED, ATK_STATE_VISIBLE, ATK_STATE_SHOWING };
+        ATK_STATE_PRESSED, ATK_STATE_CHECKED, ATK_STATE_VISIBLE, ATK_STATE_SHOWING };
     for (const AtkStateType s : watched) {
         const bool was = element->last && atk_state_set_contains_state(element->last, s);
         const bool is = atk_state_set_contains_state(now, s);
@@ -517,11 +520,22 @@ void AnnounceAccessible(GtkWidget* widget, int index, AccessibleChange change)
         g_signal_emit_by_name(area->accessible, "children-changed::add", index, nullptr);
         return;
     }
-    if (!accessible->children || static_cast<std::size_t>(index) >= accessible->children->size())
+    const auto& children = ChildrenOf(accessible);
+    AtkObject* child
+        = static_cast<std::size_t>(index) < children.size() ? children[static_cast<std::size_t>(index)] : nullptr;
+    if (!child) {
+        // Never asked for, so its states are read fresh when it is. But the focus coming to it
+        // is told as GTK tells it for its own widgets, since that is what a screen reader waits
+        // for after a window's activation to say where the focus is.
+        if (change == AccessibleChange::States && (area->host->DescribeChild(index).states & state::Focused)) {
+            AtkObject* made = AreaChild(area->accessible, index);
+            if (made) {
+                atk_object_notify_state_change(made, ATK_STATE_FOCUSED, TRUE);
+                g_object_unref(made);
+            }
+        }
         return;
-    AtkObject* child = (*accessible->children)[static_cast<std::size_t>(index)];
-    if (!child)
-        return; // never asked for: its states are read fresh when it is
+    }
     auto* element = reinterpret_cast<Element*>(child);
     switch (change) {
     case AccessibleChange::Name:

@@ -102,6 +102,12 @@ struct GtkNativeWindow::Signals {
         if (self->enabled_ && !list.empty())
             self->host_.OpenHandedFile(HandedFileFromUris(list));
     }
+    static void IsActive(GObject*, GParamSpec*, gpointer data)
+    {
+        // GTK tells a window's own accessible first (the frame's activation), then this.
+        auto* self = static_cast<GtkNativeWindow*>(data);
+        self->host_.ActivationChanged(gtk_window_is_active(GTK_WINDOW(self->window_)));
+    }
     static gboolean Map(GtkWidget*, GdkEvent*, gpointer data)
     {
         // Only the first showing of a window started minimised is kept from taking the focus.
@@ -126,6 +132,7 @@ void GtkNativeWindow::ConnectSignals()
     g_signal_connect(window_, "window-state-event", G_CALLBACK(Signals::WindowState), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(Signals::Map), this);
     g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(Signals::ScaleFactor), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(Signals::IsActive), this);
 }
 
 } // namespace corvane

@@ -168,7 +168,15 @@ void HeadlessWindow::Show(ShowCommand command)
 {
     shownAs = command;
     visible = true;
-    active = command != ShowCommand::MinimizedNoActivate;
+    SetActive(command != ShowCommand::MinimizedNoActivate);
+}
+
+void HeadlessWindow::SetActive(bool on)
+{
+    if (on == active)
+        return;
+    active = on;
+    host_.ActivationChanged(on);
 }
 
 TPoint HeadlessWindow::ClientSize() const

@@ -130,6 +130,10 @@ public:
     // The window moves to a screen of another device scale: the whole client area is to be
     // painted again, as a real window system asks.
     void SetScale(int deviceScale);
+    // The window becomes the active one, or another window takes the keyboard from it; the form
+    // is told when that changes. Showing it makes it active (inactive when minimised without
+    // activation), Activate makes it active, hiding it inactive.
+    void SetActive(bool on);
 
     // Synthetic input in client coordinates, posted to the form's queue as the real window
     // system would; dispatch follows when the loop runs.
@@ -151,10 +155,14 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     void SetContentExtent(TPoint extent) override { contentExtent = extent; }
     void Show(ShowCommand command) override;
-    void Hide() override { visible = false; }
+    void Hide() override
+    {
+        visible = false;
+        SetActive(false);
+    }
     void Invalidate(const TRect& rect) override { invalidations.push_back(rect); }
     void SetEnabled(bool on) override { enabled = on; }
-    void Activate() override { active = true; }
+    void Activate() override { SetActive(true); }
     bool IsActive() const override { return active; }
     TPoint ClientSize() const override;
     int Scale() const override { return scale; }
