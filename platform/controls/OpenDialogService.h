@@ -14,6 +14,8 @@ class NativeWindow;
 struct FileFilter {
     std::string name; // "Wav files"
     std::string patterns; // "*.wav" (several separated by ";")
+
+    bool operator==(const FileFilter&) const = default;
 };
 
 // An open-file dialog's settings and, after a successful run, its answers.

@@ -4,10 +4,12 @@
 //   corvane_gtk_probe window           shows the window; reports the density, the first paint
 //                                      and every mouse and key message
 //   corvane_gtk_probe box              as window, then shows an error box while a timer ticks
-//   corvane_gtk_probe dialog DIR N [NAME]
+//   corvane_gtk_probe dialog DIR N [NAME [again]]
 //                                      as window, then runs the open-file dialog in DIR with
 //                                      filter N preselected and NAME chosen, taking only
-//                                      existing files
+//                                      existing files; with "again", after a choice it runs the
+//                                      dialog once more as the player does: in the chosen
+//                                      file's folder, with the filter in use, no name chosen
 //
 // Closing the window ends the program with exit code 0.
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -33,6 +35,7 @@ std::string mode = "window";
 std::string dialogFolder;
 int dialogFilter = 1;
 std::string dialogName;
+bool dialogAgain = false;
 
 constexpr std::uint32_t kStart = msg::User;
 constexpr std::uint32_t kTickTimer = 1;
@@ -147,12 +150,23 @@ private:
             request.validate = [](std::string& path) {
                 return std::filesystem::is_regular_file(path) ? std::string() : "Cannot find the file " + path;
             };
-            Report("dialog-open");
-            const bool chosen = Application->Platform().Find<OpenDialogService>()->RunOpenDialog(&Native(), request);
-            Report("dialog " + std::string(chosen ? "chosen " : "cancelled ") + request.fileName + " filter "
-                + std::to_string(request.filterIndex) + " ticks " + (ticks_ > 0 ? "arrived" : "missing"));
+            bool chosen = RunDialog(request);
+            if (chosen && dialogAgain) {
+                request.initialDir = std::filesystem::path(request.fileName).parent_path().string();
+                request.fileName.clear();
+                RunDialog(request);
+            }
         }
         TheMessageQueue().KillTimer(Handle(), kTickTimer);
+    }
+
+    bool RunDialog(OpenDialogRequest& request)
+    {
+        Report("dialog-open");
+        const bool chosen = Application->Platform().Find<OpenDialogService>()->RunOpenDialog(&Native(), request);
+        Report("dialog " + std::string(chosen ? "chosen " : "cancelled ") + request.fileName + " filter "
+            + std::to_string(request.filterIndex) + " ticks " + (ticks_ > 0 ? "arrived" : "missing"));
+        return chosen;
     }
 
     bool painted_ = false;
@@ -173,6 +187,7 @@ int main(int argc, char** argv)
         dialogFilter = std::atoi(argv[3]);
     if (argc > 4)
         dialogName = argv[4];
+    dialogAgain = argc > 5 && std::string(argv[5]) == "again";
     Application->Initialize();
     Application->CreateForm(probe);
     Application->Run();

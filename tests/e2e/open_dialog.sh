@@ -3,7 +3,9 @@
 # location box (absolute, or relative to the starting folder), the file list that the
 # preselected filter shows in any letter case, cancelling, and a typed name that does not exist,
 # which is explained in a box over the dialog while the dialog stays up. Timers keep ticking
-# meanwhile, and the filter in use comes back with the answer.
+# meanwhile, and the filter in use comes back with the answer. The same dialog run a second time
+# in one program starts afresh: in the folder and with the filter of the first pick, with
+# nothing of the first run's choice left.
 #
 # Usage: open_dialog.sh PROBE   (runs the dialog as "PROBE dialog FOLDER FILTER")
 set -euo pipefail
@@ -25,6 +27,7 @@ cases=(
     "missing-first   @  1  -         chosen @/BELL.WAV filter 1"
     "escape          @  2  -         cancelled  filter 2"
     "close-box       @  1  -         cancelled  filter 1"
+    "again           @  2  -         chosen @/folder/carol.mid filter 2"
 )
 
 # type_path DIALOG PATH: types PATH into the dialog's location box and accepts it.
@@ -45,6 +48,8 @@ box_over()
     done
     return 0
 }
+# lines_are N REGEX: whether the probe has printed N lines matching REGEX.
+lines_are() { [ "$(grep -c -- "$2" "$(e2e_output probe)")" -eq "$1" ]; }
 box_is_up() { [ -n "$(box_over "$1")" ]; }
 box_is_gone() { [ -z "$(box_over "$1")" ]; }
 
@@ -56,6 +61,9 @@ printf 'RIFF$\0\0\0WAVEfmt \20\0\0\0\1\0\1\0\100\37\0\0\200\76\0\0\2\0\20\0data\
 printf 'MThd\0\0\0\6\0\0\0\1\0\140' >"$sounds/song.MID"
 : >"$sounds/notes.txt"
 : >"$sounds/clap.wav"
+: >"$sounds/folder/alpha.wav"
+: >"$sounds/folder/carol.mid"
+: >"$sounds/folder/deep.MID"
 
 for entry in "${cases[@]}"; do
     read -r name folder filter preset expected <<<"$entry"
@@ -64,8 +72,10 @@ for entry in "${cases[@]}"; do
     e2e_log "$name"
     [ "$folder" = - ] && folder="" || folder=$sounds
     # The probe starts in the sound folder, which is then its working directory.
+    again=()
+    [ "$name" = again ] && again=(again)
     cd "$sounds"
-    e2e_launch probe "$PROBE" dialog "$folder" "$filter" "$preset"
+    e2e_launch probe "$PROBE" dialog "$folder" "$filter" "$preset" "${again[@]}"
     cd - >/dev/null
     main=$(e2e_wait_window "Corvane Media Player")
     e2e_wait_line probe '^dialog-open$'
@@ -102,10 +112,24 @@ for entry in "${cases[@]}"; do
         e2e_keys Escape
         ;;
     close-box) e2e_close_by_wm "$dialog" ;;
+    again)
+        # A MIDI file from the subfolder; the second run starts there, under "Midi files", where
+        # Return takes the list's first file, not the first run's choice.
+        type_path "$dialog" "$sounds/folder/deep.MID"
+        e2e_wait_line probe '^dialog '
+        e2e_expect "first answer" "$(sed -n 's/^dialog //p' "$(e2e_output probe)")" \
+            "chosen $sounds/folder/deep.MID filter 2 ticks arrived"
+        e2e_until "the second run" lines_are 2 '^dialog-open$'
+        dialog=$(e2e_wait_window "$TITLE")
+        e2e_expect "dialog transient for" "$(e2e_transient_for "$dialog")" "$(printf '0x%x' "$main")"
+        e2e_activate "$dialog"
+        e2e_keys Return
+        e2e_until "the second answer" lines_are 2 '^dialog '
+        ;;
     esac
 
     e2e_wait_line probe '^dialog '
-    e2e_expect "answer" "$(sed -n 's/^dialog //p' "$(e2e_output probe)")" "$expected ticks arrived"
+    e2e_expect "answer" "$(sed -n 's/^dialog //p' "$(e2e_output probe)" | tail -n 1)" "$expected ticks arrived"
     e2e_close_by_wm "$main"
     e2e_wait_exit probe
     e2e_expect "exit status" "$E2E_STATUS" 0

@@ -173,8 +173,10 @@ void GtkBackend::ShowMessageBox(NativeWindow* owner, const MessageBoxRequest& re
 
 bool GtkBackend::RunOpenDialog(NativeWindow* owner, OpenDialogRequest& request)
 {
-    GtkOpenDialog dialog(GtkNativeWindow::GtkWindowOf(owner), request);
-    return dialog.Run(*this);
+    GtkWindow* parent = GtkNativeWindow::GtkWindowOf(owner);
+    if (!openDialog_ || !openDialog_->Serves(parent))
+        openDialog_ = std::make_unique<GtkOpenDialog>(parent);
+    return openDialog_->Run(*this, request);
 }
 
 std::unique_ptr<MediaControls> GtkBackend::PublishMediaControls(MediaControlsHost& host)

@@ -14,6 +14,8 @@ typedef struct _GtkWindow GtkWindow;
 
 namespace corvane {
 
+class GtkOpenDialog;
+
 // The window system of the program: GTK 3 on X11 (or Wayland, where the window manager's
 // own rules for placing windows apply), with its services: windows and the event wait, message
 // boxes, the open-file dialog and, on the session bus, the desktop's media controls. Every call
@@ -57,6 +59,7 @@ private:
 
     ShowCommand showCommand_ = ShowCommand::Normal;
     DueSource* timer_ = nullptr; // made at the first wait for a timer
+    std::unique_ptr<GtkOpenDialog> openDialog_; // the last owner's, kept hidden between runs
 };
 
 } // namespace corvane

@@ -57,19 +57,17 @@ std::string GtkOpenDialog::CaseInsensitivePattern(std::string_view pattern)
     return result;
 }
 
-GtkOpenDialog::GtkOpenDialog(GtkWindow* parent, OpenDialogRequest& request)
-    : request_(request)
+GtkOpenDialog::GtkOpenDialog(GtkWindow* parent)
+    : parent_(parent)
 {
-    dialog_ = gtk_file_chooser_dialog_new(ValidUtf8(request.title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN,
-        "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    dialog_ = gtk_file_chooser_dialog_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+        "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog_), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog_), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog_), GTK_RESPONSE_ACCEPT);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_file_chooser_set_select_multiple(chooser, FALSE);
-    AddFilters();
-    SetStartingPlace();
     g_signal_connect(dialog_, "response", G_CALLBACK(OnResponse), this);
     g_signal_connect(dialog_, "destroy", G_CALLBACK(OnDestroy), this);
 }
@@ -82,81 +80,95 @@ GtkOpenDialog::~GtkOpenDialog()
     }
 }
 
-void GtkOpenDialog::AddFilters()
+void GtkOpenDialog::SetFilters(const OpenDialogRequest& request)
 {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
-    for (const FileFilter& filter : request_.filters) {
-        GtkFileFilter* gtkFilter = gtk_file_filter_new();
-        gtk_file_filter_set_name(gtkFilter, ValidUtf8(filter.name).c_str());
-        std::string_view patterns = filter.patterns;
-        while (!patterns.empty()) {
-            const std::size_t end = std::min(patterns.find(';'), patterns.size());
-            const std::string_view one = Trimmed(patterns.substr(0, end));
-            if (!one.empty())
-                gtk_file_filter_add_pattern(gtkFilter, CaseInsensitivePattern(one).c_str());
-            patterns.remove_prefix(std::min(end + 1, patterns.size()));
+    if (request.filters != shownFilters_) {
+        for (GtkFileFilter* old : filters_)
+            gtk_file_chooser_remove_filter(chooser, old);
+        filters_.clear();
+        for (const FileFilter& filter : request.filters) {
+            GtkFileFilter* gtkFilter = gtk_file_filter_new();
+            gtk_file_filter_set_name(gtkFilter, ValidUtf8(filter.name).c_str());
+            std::string_view patterns = filter.patterns;
+            while (!patterns.empty()) {
+                const std::size_t end = std::min(patterns.find(';'), patterns.size());
+                const std::string_view one = Trimmed(patterns.substr(0, end));
+                if (!one.empty())
+                    gtk_file_filter_add_pattern(gtkFilter, CaseInsensitivePattern(one).c_str());
+                patterns.remove_prefix(std::min(end + 1, patterns.size()));
+            }
+            gtk_file_chooser_add_filter(chooser, gtkFilter);
+            filters_.push_back(gtkFilter);
         }
-        gtk_file_chooser_add_filter(chooser, gtkFilter);
-        filters_.push_back(gtkFilter);
+        shownFilters_ = request.filters;
     }
     // An index past either end selects the first filter.
     if (!filters_.empty()) {
-        const bool inRange = request_.filterIndex >= 1 && request_.filterIndex <= static_cast<int>(filters_.size());
-        gtk_file_chooser_set_filter(chooser, filters_[inRange ? request_.filterIndex - 1 : 0]);
+        const bool inRange = request.filterIndex >= 1 && request.filterIndex <= static_cast<int>(filters_.size());
+        gtk_file_chooser_set_filter(chooser, filters_[inRange ? request.filterIndex - 1 : 0]);
     }
 }
 
-void GtkOpenDialog::SetStartingPlace()
+void GtkOpenDialog::SetStartingPlace(const OpenDialogRequest& request)
 {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog_);
-    gchar* folder = request_.initialDir.empty() ? g_get_current_dir() : g_strdup(request_.initialDir.c_str());
+    gchar* folder = request.initialDir.empty() ? g_get_current_dir() : g_strdup(request.initialDir.c_str());
     gtk_file_chooser_set_current_folder(chooser, folder);
     // An open dialog has no free name box of its own: a preset name selects that file, which
     // is looked for in the starting folder unless the name carries a folder of its own.
-    if (!request_.fileName.empty()) {
-        gchar* path = g_path_is_absolute(request_.fileName.c_str())
-            ? g_strdup(request_.fileName.c_str())
-            : g_build_filename(folder, request_.fileName.c_str(), nullptr);
+    if (!request.fileName.empty()) {
+        gchar* path = g_path_is_absolute(request.fileName.c_str())
+            ? g_strdup(request.fileName.c_str())
+            : g_build_filename(folder, request.fileName.c_str(), nullptr);
         gtk_file_chooser_set_filename(chooser, path);
         g_free(path);
     }
     g_free(folder);
 }
 
-int GtkOpenDialog::FilterIndexInUse() const
+int GtkOpenDialog::FilterIndexInUse(const OpenDialogRequest& request) const
 {
     GtkFileFilter* inUse = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(dialog_));
     const auto it = std::find(filters_.begin(), filters_.end(), inUse);
-    return it == filters_.end() ? request_.filterIndex : static_cast<int>(it - filters_.begin()) + 1;
+    return it == filters_.end() ? request.filterIndex : static_cast<int>(it - filters_.begin()) + 1;
 }
 
-bool GtkOpenDialog::Run(GtkBackend& backend)
+bool GtkOpenDialog::Run(GtkBackend& backend, OpenDialogRequest& request)
 {
     if (!dialog_)
         return false;
+    gtk_window_set_title(GTK_WINDOW(dialog_), ValidUtf8(request.title).c_str());
+    SetFilters(request);
+    SetStartingPlace(request);
     gtk_window_present(GTK_WINDOW(dialog_));
+    bool chosen = false;
     for (;;) {
         response_ = kNoResponse;
         backend.RunModalLoop([this] { return response_ != kNoResponse; });
         if (response_ != GTK_RESPONSE_ACCEPT || !dialog_)
-            return false; // Cancel, Escape, the close box, or the parent went away
-        gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_));
-        if (!chosen)
+            break; // Cancel, Escape, the close box, or the parent went away
+        gchar* picked = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog_));
+        if (!picked)
             continue; // nothing usable chosen yet: the dialog stays up
-        std::string path = chosen;
-        g_free(chosen);
-        const std::string problem = request_.validate ? request_.validate(path) : std::string();
+        std::string path = picked;
+        g_free(picked);
+        const std::string problem = request.validate ? request.validate(path) : std::string();
         if (!problem.empty()) {
             backend.RunMessageBox(
-                GTK_WINDOW(dialog_), MessageBoxRequest { problem, request_.title, MessageBoxRequest::Icon::Warning });
+                GTK_WINDOW(dialog_), MessageBoxRequest { problem, request.title, MessageBoxRequest::Icon::Warning });
             if (!dialog_)
-                return false;
+                break;
             continue;
         }
-        request_.fileName = path;
-        request_.filterIndex = FilterIndexInUse();
-        return true;
+        request.fileName = path;
+        request.filterIndex = FilterIndexInUse(request);
+        chosen = true;
+        break;
     }
+    if (dialog_)
+        gtk_widget_hide(dialog_);
+    return chosen;
 }
 
 void GtkOpenDialog::OnResponse(GtkWidget*, int response, void* self)
