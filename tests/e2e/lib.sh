@@ -364,6 +364,20 @@ e2e_start_atspi()
     e2e_log "accessibility bus $(_e2e_atspi_address)"
 }
 
+# e2e_start_pulse: a private PulseAudio server with a null sink as its default, which the
+# programs started afterwards play to (PULSE_SERVER is exported).
+e2e_start_pulse()
+{
+    local socket="$E2E_DIR/pulse.socket"
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --load="module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+        --load="module-null-sink sink_name=e2e rate=44100" --load=module-always-sink \
+        >"$E2E_DIR/pulseaudio.out" 2>&1 &
+    E2E_PIDS+=($!)
+    export PULSE_SERVER="unix:$socket"
+    e2e_until "the private sound server" _e2e_x pactl info
+    _e2e_x pactl set-default-sink e2e
+}
+
 _e2e_atspi_registry()
 {
     timeout "$E2E_TIMEOUT" dbus-send --bus="$(_e2e_atspi_address)" --print-reply --dest=org.a11y.atspi.Registry \

@@ -2,7 +2,7 @@
 // play, pause, resume, stop, play again, open a short one over it and let it play to its end;
 // WAV and MIDI in turn. Every play's notice must arrive exactly once with its outcome, and the
 // process must hold no more memory, descriptors or threads at the end than after the first
-// rounds. CORVANE_SOAK_CYCLES sets the number of rounds (CI runs 150).
+// rounds. CORVANE_SOAK_CYCLES sets the number of rounds (CI runs 300).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,10 +15,10 @@ namespace {
 
 using B = TMPBtnType;
 
-constexpr int kCiCycles = 150;
+constexpr int kCiCycles = 300;
 constexpr int kWarmUpCycles = 20;
 // Resident memory moves by a few pages with the allocator's free lists. 2 MiB over CI's rounds
-// catches a leak of 8 KiB a round (a decoded buffer, a device left open); a long run catches
+// catches a leak of 7 KiB a round (a decoded buffer, a device left open); a long run catches
 // smaller ones. The second half of the run is held to the same bound, so that growth that only
 // starts late is seen too.
 constexpr long kResidentToleranceKiB = 2048;
