@@ -13,9 +13,10 @@ class TMediaPlayer;
 //
 // Their Play and Stop are the control's buttons' actions; their Pause is the Pause button's while
 // the device plays and nothing otherwise (it does not resume); PlayPause pauses when Pause is
-// enabled and the device plays, and is Play otherwise. As from the bar, errors are not raised and
-// a disabled button's action does nothing; while the form takes no input (a box or dialog is
-// up), no action does anything. The status is Playing for a device resumed with Pause, which the
+// enabled and the device plays, and is Play otherwise. Unlike the bar's, a failed action raises
+// nothing (the desktop's caller waits for its answer, and a box would hold it up), and a disabled
+// button's action does nothing; while the form takes no input (a box or dialog is up), no action
+// does anything. The status is Playing for a device resumed with Pause, which the
 // bar shows as paused.
 class MediaPlayerControls final : private MediaControlsHost {
 public:

@@ -264,7 +264,7 @@ void SessionBusMediaControls::MethodCall(GDBusConnection*, const char*, const ch
             else if (name == "Stop")
                 controls.host_.MediaCommand(MediaAction::Stop);
         } catch (...) {
-            // As from the bar: the state published is all the caller is told.
+            // The caller waits for this answer: the state published is all it is told.
         }
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);

@@ -25,7 +25,6 @@ struct FluidSynthLibrary {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     decltype(&::fluid_synth_set_sample_rate) setSampleRate = nullptr;
 #pragma GCC diagnostic pop
-    decltype(&::fluid_synth_get_active_voice_count) activeVoiceCount = nullptr;
     decltype(&::fluid_synth_noteon) noteOn = nullptr;
     decltype(&::fluid_synth_noteoff) noteOff = nullptr;
     decltype(&::fluid_synth_key_pressure) keyPressure = nullptr;
