@@ -9,6 +9,9 @@
 
 E2E_HOME_OTHER_APP="Notes"
 E2E_HOME_OTHER_FILES=("file:///home/user/notes/todo.txt" "file:///home/user/notes/ideas.md")
+# The settings paths that the programs of a run may write: the file chooser's own state, and
+# those a script adds for a program of the desktop it starts beside the player (a screen reader).
+E2E_HOME_SETTINGS_WRITTEN=("org/gtk/settings/file-chooser")
 
 # _e2e_home_dconf ARGS...: the dconf tool on the scratch home's database, with no session bus to
 # reach (reading and compiling need none, and GLib must not start one for the display).
@@ -73,7 +76,7 @@ e2e_home_check()
     # The file chooser keeps its own state (its size, its sort order) under its own path.
     local paths
     paths=$(_e2e_home_dconf dump / | sed -n 's/^\[\(.*\)\]$/\1/p' | grep -v '^org/example/notes\(/window\)\?$' |
-        grep -v '^org/gtk/settings/file-chooser$' || true)
+        grep -vxF -f <(printf '%s\n' "${E2E_HOME_SETTINGS_WRITTEN[@]}") || true)
     [ -z "$paths" ] || e2e_fail "settings written outside the file chooser's own: $paths"
 }
 

@@ -50,6 +50,8 @@ EOF
     dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR HOME XDG_CONFIG_HOME XDG_DATA_HOME \
         XDG_CACHE_HOME PULSE_SERVER SPOKEN_LOG
     mkdir -p "$E2E_DIR/orca"
+    # Orca turns the desktop's accessibility on in its settings, as on any desktop.
+    E2E_HOME_SETTINGS_WRITTEN+=("org/gnome/desktop/interface" "org/gnome/desktop/a11y/applications")
     GSETTINGS_BACKEND=memory orca -u "$E2E_DIR/orca" --debug-file "$E2E_DIR/orca-debug.out" \
         >"$E2E_DIR/orca.out" 2>&1 </dev/null &
     E2E_PIDS+=($!)
