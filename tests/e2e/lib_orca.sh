@@ -49,6 +49,13 @@ EOF
     # Orca and what it activates on the buses find the display, the folders and the voice's file.
     dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR HOME XDG_CONFIG_HOME XDG_DATA_HOME \
         XDG_CACHE_HOME PULSE_SERVER SPOKEN_LOG
+    # Orca will not start while another Orca runs for the same user, and its --replace would end
+    # that one: tests that run it side by side take turns, holding a lock in the folder of the
+    # scratch folders until they exit (after their Orca has ended). A screen reader of the
+    # user's own that goes on running fails the test.
+    exec {E2E_ORCA_LOCK}>"$(dirname "$E2E_DIR")/corvane-orca-$(id -u).lock"
+    flock -w 150 "$E2E_ORCA_LOCK" || e2e_fail "another test's Orca held the turn for 150 s"
+    e2e_until "no other Orca of this user to run" _e2e_no_orca
     mkdir -p "$E2E_DIR/orca"
     # Orca turns the desktop's accessibility on in its settings, as on any desktop.
     E2E_HOME_SETTINGS_WRITTEN+=("org/gnome/desktop/interface" "org/gnome/desktop/a11y/applications")
@@ -58,6 +65,8 @@ EOF
     e2e_wait_spoken_in_order 0 "Screen reader on."
     e2e_log "Orca speaks into $(basename "$E2E_SPOKEN")"
 }
+
+_e2e_no_orca() { ! pgrep -u "$(id -u)" -x orca; }
 
 # e2e_spoken_lines: how many utterances Orca has made so far (a mark for what follows).
 e2e_spoken_lines() { wc -l <"$E2E_SPOKEN"; }
