@@ -3,7 +3,9 @@
 # of some seconds opened through the real file dialog, then driven with playerctl on that bus as
 # the media keys would drive it, while the window and the sound show that it obeys. Then the
 # same program with no session bus to reach, played with the mouse: it works as before and says
-# nothing about a bus.
+# nothing about a bus. Last, a session bus that accepts connections and never answers: the
+# folder button still brings up the dialog (GTK asks for the bus while it builds it), and the
+# player opens and plays as without a bus, through a sound server of the test's own.
 #
 # Usage: mpris.sh PLAYER SOUND   (SOUND a 44.1 kHz 16-bit stereo WAV with a 44-byte header)
 set -euo pipefail
@@ -120,4 +122,30 @@ e2e_expect "exit status" "$E2E_STATUS" 0
 if grep -iE "d-?bus|\<bus\>" "$E2E_DIR/nobus.err" "$E2E_DIR/nobus.out"; then
     e2e_fail "the player without a bus printed the lines above"
 fi
+
+e2e_log "on a session bus that accepts and never answers"
+/usr/bin/python3 -c 'import socket, sys
+bus = socket.socket(socket.AF_UNIX)
+bus.bind(sys.argv[1])
+bus.listen(16)
+held = []
+while True:
+    held.append(bus.accept())' "$E2E_DIR/deaf-bus" &
+E2E_PIDS+=($!)
+e2e_until "the deaf bus to listen" test -S "$E2E_DIR/deaf-bus"
+e2e_start_pulse
+E2E_BUS=none e2e_launch deaf env DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_DIR/deaf-bus" "$PLAYER"
+window=$(e2e_wait_window "$TITLE")
+clicked=$SECONDS
+open_in "$window" "$E2E_DIR/long sound.wav"
+e2e_log "the dialog came and went in $((SECONDS - clicked)) s"
+e2e_click "$window" 214 28
+e2e_until "the bar to show the sound playing" playing_shown "$window"
+e2e_click "$window" 271 28
+e2e_until "Play enabled after Stop" coloured_in "$window" 201 229
+cp "$SOUND" "$E2E_DIR/again.wav"
+open_in "$window" "$E2E_DIR/again.wav"
+e2e_close_by_wm "$window"
+e2e_wait_exit deaf
+e2e_expect "exit status" "$E2E_STATUS" 0
 echo "mpris: all steps passed"

@@ -26,6 +26,7 @@
 #include "platform/backends/gtk/GtkOpenDialog.h"
 #include "platform/desktop/HandedFiles.h"
 #include "platform/desktop/SessionBusMediaControls.h"
+#include "platform/desktop/SharedSessionBus.h"
 #include "platform/system/MessageQueue.h"
 
 namespace corvane {
@@ -80,6 +81,9 @@ GtkBackend::GtkBackend()
         std::_Exit(1);
     }
     showCommand_ = ParseShowCommand(std::getenv("CORVANE_SHOW"));
+    // GTK waits on the GUI thread for the session bus the first time it wants it (the file
+    // chooser does); made now, without waiting, a bus that never answers is given up in time.
+    sessionBus_ = std::make_unique<SharedSessionBus>();
     // GTK's recent-files setting is left as the desktop has it. The file chooser records an
     // accepted pick in the desktop's recently-used list, as in every GTK program; turned off
     // here, GTK would still save that shared list at the pick, emptied of every other

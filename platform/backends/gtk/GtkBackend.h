@@ -15,6 +15,7 @@ typedef struct _GtkWindow GtkWindow;
 namespace corvane {
 
 class GtkOpenDialog;
+class SharedSessionBus;
 
 // The window system of the program: GTK 3 on X11 (or Wayland, where the window manager's
 // own rules for placing windows apply), with its services: windows and the event wait, message
@@ -60,6 +61,7 @@ private:
     ShowCommand showCommand_ = ShowCommand::Normal;
     DueSource* timer_ = nullptr; // made at the first wait for a timer
     std::unique_ptr<GtkOpenDialog> openDialog_; // the last owner's, kept hidden between runs
+    std::unique_ptr<SharedSessionBus> sessionBus_; // made at start, for GTK's own use of the bus
 };
 
 } // namespace corvane
