@@ -211,7 +211,7 @@ struct AudioOutput::Sdl {
             got = std::min(frames, sdl->source->Fill(out, frames));
             sdl->clock->AddFilled(got);
             // SDL's buffers are short: what was filled is as good as heard.
-            sdl->clock->Set(sdl->clock->Filled(), false);
+            sdl->clock->Set(static_cast<std::int64_t>(sdl->clock->Filled()), false);
         }
         std::memset(stream + got * sdl->frameBytes, 0, static_cast<std::size_t>(length) - got * sdl->frameBytes);
         if (!sdl->ended && got < frames) {
@@ -340,7 +340,7 @@ void AudioOutput::Clock::Reset(std::uint32_t rate)
     reported_.store(0);
 }
 
-void AudioOutput::Clock::Set(std::uint64_t played, bool moving)
+void AudioOutput::Clock::Set(std::int64_t played, bool moving)
 {
     const std::int64_t now = NowNs();
     std::lock_guard lock(mutex_);
@@ -349,16 +349,28 @@ void AudioOutput::Clock::Set(std::uint64_t played, bool moving)
     moving_ = moving;
 }
 
+bool AudioOutput::Clock::Moving() const
+{
+    std::lock_guard lock(mutex_);
+    return moving_;
+}
+
+std::uint32_t AudioOutput::Clock::Rate() const
+{
+    std::lock_guard lock(mutex_);
+    return rate_;
+}
+
 std::uint64_t AudioOutput::Clock::Heard() const
 {
-    std::uint64_t frames;
+    std::int64_t frames;
     {
         std::lock_guard lock(mutex_);
         frames = played_;
         if (moving_)
-            frames += static_cast<std::uint64_t>(std::max<std::int64_t>(0, NowNs() - atNs_)) * rate_ / 1'000'000'000;
+            frames += std::max<std::int64_t>(0, NowNs() - atNs_) * rate_ / 1'000'000'000;
     }
-    return std::min(frames, filled_.load());
+    return std::min(static_cast<std::uint64_t>(std::max<std::int64_t>(0, frames)), filled_.load());
 }
 
 std::uint64_t AudioOutput::Clock::Played() const

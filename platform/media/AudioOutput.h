@@ -118,14 +118,19 @@ public:
         void Reset(std::uint32_t rate);
         void AddFilled(std::uint64_t frames) { filled_.fetch_add(frames); }
         std::uint64_t Filled() const { return filled_.load(); }
-        void Set(std::uint64_t played, bool moving);
+        // The frames heard now, and whether they move on with the clock from here. Less than 0
+        // while the sink plays what it had mixed before the stream's first frame: a moving clock
+        // reaches 0 when that frame is heard.
+        void Set(std::int64_t played, bool moving);
+        bool Moving() const;
+        std::uint32_t Rate() const;
         std::uint64_t Played() const;
         std::uint64_t Heard() const;
 
     private:
         mutable std::mutex mutex_;
         std::uint32_t rate_ = 0;
-        std::uint64_t played_ = 0;
+        std::int64_t played_ = 0;
         std::int64_t atNs_ = 0;
         bool moving_ = false;
         std::atomic<std::uint64_t> filled_ { 0 };

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -20,14 +22,20 @@ constexpr const char* kApplicationId = "org.corvane.MediaPlayer";
 // answering (stopped, or stuck) must cost a press no more than this, and a server that works
 // answers in milliseconds.
 constexpr pa_usec_t kAnswerUsec = 2'000'000;
-// While a stream plays, its timing is asked for 10 ms after the start or a resume, then at twice
-// the last wait, up to every 8 s; while it is held, not at all (nothing moves then, and each
-// request and its answer would wake the process twice). Between answers the library carries the
-// clock on from the last one: a sink's clock strays from the system's by a few parts in 10^5, a
-// fraction of a millisecond in 8 s, while each answer costs the server about 0.17 ms here, more
-// than a second of mixing the stream.
+// While a stream plays, its timing is asked for at the start or a resume, 10 ms after, then at
+// twice the last wait, up to every 8 s; while it is held, not at all (nothing moves then, and each
+// request and its answer would wake the process twice). Between answers the clock is carried on
+// from the last one: a sink's clock strays from the system's by a few parts in 10^5, a fraction of
+// a millisecond in 8 s, while each answer costs the server about 0.17 ms here, more than a second
+// of mixing the stream. The stream is asked for its timing also when the server starts it, when it
+// runs dry and when it is moved to another sink, where what it knew of the sink no longer holds.
 constexpr pa_usec_t kFirstTimingUsec = 10'000;
 constexpr pa_usec_t kLastTimingUsec = 8'000'000;
+// The least and the most wait for the end's alarm, which asks the server whether the sink has
+// played the last frame: a sink that stands still costs at most one answer this often, and one
+// that plays faster than the clock (as tests make them) is found at the end within the longest.
+constexpr pa_usec_t kLeastEndWaitUsec = 10'000;
+constexpr pa_usec_t kMostEndWaitUsec = 100'000;
 // The frames a 16-bit stream's source is asked for at a time, as floats, before they are turned
 // into 16-bit samples in the memory shared with the server.
 constexpr std::size_t kConvertFrames = 1024;
@@ -151,13 +159,15 @@ struct AudioOutput::Pulse {
     std::size_t frameBytes = 0;
     // For a 16-bit stream, where the source's floats wait to be turned into 16-bit samples.
     std::vector<float> floats;
-    pa_operation* drain = nullptr;
-    bool draining = false; // the source has given its last frame
+    bool draining = false; // the source has given its last frame: silence follows it
     bool ended = false; // Ended has been called
     bool corked = true;
-    bool started = false; // the server has begun to play it
     pa_time_event* timing = nullptr; // the next request for the server's timing
     pa_usec_t timingWait = 0;
+    pa_time_event* ending = nullptr; // when the clock reaches the last frame filled
+    // When the stream was last released, and the frames heard then.
+    std::chrono::steady_clock::time_point resumedAt;
+    std::int64_t resumedFrames = 0;
 
     AudioOutput::Clock* clock = nullptr;
 
@@ -176,8 +186,19 @@ struct AudioOutput::Pulse {
 
     void StopTiming()
     {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server::Instance().Loop());
         if (timing != nullptr)
-            pa_threaded_mainloop_get_api(Server::Instance().Loop())->time_restart(timing, nullptr);
+            api->time_restart(timing, nullptr);
+        if (ending != nullptr)
+            api->time_restart(ending, nullptr);
+    }
+
+    // With the loop locked: asks the server for the stream's timing; OnLatency takes the answer
+    // (an operation's own callback could outlive the stream).
+    void AskTiming()
+    {
+        if (pa_operation* update = pa_stream_update_timing_info(stream, nullptr, nullptr); update != nullptr)
+            pa_operation_unref(update);
     }
 
     static timeval After(pa_usec_t usec)
@@ -192,25 +213,80 @@ struct AudioOutput::Pulse {
         auto* p = static_cast<Pulse*>(self);
         if (p->corked || p->ended)
             return; // the loop disables an event that is due: it waits for the next resume
-        // OnLatency takes the answer; an operation's own callback could outlive the stream.
-        if (pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr); update != nullptr)
-            pa_operation_unref(update);
+        p->AskTiming();
         p->timingWait = std::min(kLastTimingUsec, p->timingWait * 2);
         const timeval when = After(p->timingWait);
         api->time_restart(event, &when);
     }
 
+    // With a fresh answer from the server: the frame heard now is the stream's read index (what
+    // the sink has taken of it, since the answer was sent too) less what the sink holds mixed and
+    // not yet played. Alone on a sink that mixes two seconds ahead that is less than 0 for a while
+    // after a start: the sink plays out what it had mixed before. It holds while the stream's
+    // queue holds sound, which the silence after the last frame sees to; a queue that runs dry
+    // all the same (a source that cannot keep up) has the sink mix silence that the read index
+    // does not count, and the sum is then only the least the sink can have played: the most, the
+    // time since the play began or resumed, is taken instead, up to the last frame given. The
+    // library's own interpolation is not used: it stands still while the answers say that the
+    // sink is not playing the stream, and moves from the start on while the sink plays out what
+    // it had mixed before.
     void Snap()
     {
         // Held, the clock stays where SetPaused put it: what the server keeps of the stream.
-        if (corked)
+        if (corked || ended)
             return;
-        pa_usec_t usec = 0;
-        if (pa_stream_get_time(stream, &usec) < 0)
-            return; // no timing from the server yet: the stream has not begun
         const pa_timing_info* info = pa_stream_get_timing_info(stream);
-        const bool moving = !ended && started && info != nullptr && info->playing != 0;
-        clock->Set(usec * format.rate / 1'000'000, moving);
+        if (info == nullptr || info->read_index_corrupt)
+            return;
+        const auto taken = static_cast<std::int64_t>(
+            pa_bytes_to_usec(static_cast<std::uint64_t>(std::max<std::int64_t>(0, info->read_index)), &format));
+        const std::int64_t rate = format.rate;
+        std::int64_t heard
+            = (taken + static_cast<std::int64_t>(info->transport_usec) - static_cast<std::int64_t>(info->sink_usec))
+            * rate / 1'000'000;
+        const std::int64_t sinceResume
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - resumedAt)
+                  .count();
+        const std::int64_t most = resumedFrames + sinceResume * rate / 1'000'000'000;
+        const bool dry = !info->write_index_corrupt && info->read_index >= info->write_index;
+        if (dry)
+            heard = std::max(heard, std::min(most, static_cast<std::int64_t>(clock->Filled())));
+        clock->Set(heard, true);
+        CheckEnd(true);
+    }
+
+    // With the loop locked, once the source has given its last frame: the play ends when the sink
+    // has played that frame, by a fresh answer of the server (`fresh`: the clock was just set from
+    // one), not by the clock carried on since an earlier one, which does not know a sink that runs
+    // slow, nor when a drain is acknowledged, which comes only after the sink's latency. Until then
+    // an alarm is set for the moment the clock will reach it.
+    void CheckEnd(bool fresh)
+    {
+        if (!draining || ended || corked)
+            return;
+        const std::uint64_t heard = clock->Heard(), filled = clock->Filled();
+        if (heard >= filled) {
+            if (fresh)
+                End(false);
+            else
+                AskTiming();
+            return;
+        }
+        if (!clock->Moving())
+            return; // the next answer tells when it will move
+        const pa_usec_t wait = std::clamp<pa_usec_t>(
+            (filled - heard) * 1'000'000 / clock->Rate() + 1, kLeastEndWaitUsec, kMostEndWaitUsec);
+        const timeval when = After(wait);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server::Instance().Loop());
+        if (ending == nullptr)
+            ending = api->time_new(api, &when, &Pulse::OnEndDue, this);
+        else
+            api->time_restart(ending, &when);
+    }
+
+    static void OnEndDue(pa_mainloop_api*, pa_time_event*, const timeval*, void* self)
+    {
+        static_cast<Pulse*>(self)->CheckEnd(false);
     }
 
     void End(bool lost)
@@ -219,7 +295,7 @@ struct AudioOutput::Pulse {
             return;
         ended = true;
         // Drained, everything filled has been played; lost, the clock stops where it had got to.
-        clock->Set(lost ? clock->Played() : clock->Filled(), false);
+        clock->Set(static_cast<std::int64_t>(lost ? clock->Played() : clock->Filled()), false);
         source->Ended(lost);
     }
 
@@ -241,30 +317,30 @@ struct AudioOutput::Pulse {
             p->Write(bytes);
     }
 
+    // After the source's last frame the stream goes on with silence until the clock reaches that
+    // frame. A sound shorter than the buffer so fills it and starts at once, and the stream's
+    // queue never runs dry while the sink holds its end: a queue that has run dry is not taken
+    // back from the sink, so a pause or a move would not be heard until the sink had played out
+    // what it had mixed ahead (up to the buffer's length, alone on a sink), and the server's read
+    // index would no longer say where the sink is.
     void Write(std::size_t bytes)
     {
-        while (bytes >= frameBytes && !draining && !ended) {
+        while (bytes >= frameBytes && !ended) {
             void* data = nullptr;
             std::size_t size = bytes;
             if (pa_stream_begin_write(stream, &data, &size) < 0 || data == nullptr || size < frameBytes)
                 return;
             const std::size_t frames = size / frameBytes;
-            const std::size_t got = std::min(frames, Fill(data, frames));
-            if (got > 0) {
-                pa_stream_write(stream, data, got * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-                clock->AddFilled(got);
-            } else {
-                pa_stream_cancel_write(stream);
-            }
+            const std::size_t got = draining ? 0 : std::min(frames, Fill(data, frames));
+            clock->AddFilled(got);
+            std::memset(static_cast<char*>(data) + got * frameBytes, 0, (frames - got) * frameBytes);
+            pa_stream_write(stream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
             bytes -= std::min(bytes, frames * frameBytes);
-            if (got < frames) {
-                // The last of the sound: the server plays out what it holds (even below its start
-                // threshold) and then reports the stream drained.
+            if (!draining && got < frames) {
                 draining = true;
-                drain = pa_stream_drain(stream, &Pulse::OnDrained, this);
+                CheckEnd(false);
             }
         }
-        Snap();
     }
 
     // Has the source write up to `frames` frames into `data`, in the stream's own format, and
@@ -289,27 +365,14 @@ struct AudioOutput::Pulse {
         return done;
     }
 
-    static void OnDrained(pa_stream*, int success, void* self)
-    {
-        auto* p = static_cast<Pulse*>(self);
-        if (success)
-            p->End(false);
-    }
-
-    static void OnStarted(pa_stream*, void* self)
-    {
-        auto* p = static_cast<Pulse*>(self);
-        p->started = true;
-        // The start is where the clock begins to move: have the server's timing from it at once.
-        // (OnLatency takes it; an operation's own callback could outlive the stream.)
-        pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr);
-        if (update != nullptr)
-            pa_operation_unref(update);
-        p->Snap();
-    }
-
     static void OnLatency(pa_stream*, void* self) { static_cast<Pulse*>(self)->Snap(); }
-    static void OnUnderflow(pa_stream*, void* self) { static_cast<Pulse*>(self)->Snap(); }
+    // Started, run dry or moved: what the clock was reckoned from no longer holds.
+    static void OnChange(pa_stream*, void* self)
+    {
+        auto* p = static_cast<Pulse*>(self);
+        if (!p->corked && !p->ended)
+            p->AskTiming();
+    }
 };
 
 namespace pulse {
@@ -378,9 +441,10 @@ AudioOutput::Pulse* Open(int rate, int channels, SampleFormat carried, const std
     p->clock = clock;
     pa_stream_set_state_callback(stream, &AudioOutput::Pulse::OnState, p);
     pa_stream_set_write_callback(stream, &AudioOutput::Pulse::OnWrite, p);
-    pa_stream_set_started_callback(stream, &AudioOutput::Pulse::OnStarted, p);
+    pa_stream_set_started_callback(stream, &AudioOutput::Pulse::OnChange, p);
     pa_stream_set_latency_update_callback(stream, &AudioOutput::Pulse::OnLatency, p);
-    pa_stream_set_underflow_callback(stream, &AudioOutput::Pulse::OnUnderflow, p);
+    pa_stream_set_underflow_callback(stream, &AudioOutput::Pulse::OnChange, p);
+    pa_stream_set_moved_callback(stream, &AudioOutput::Pulse::OnChange, p);
 
     const std::uint64_t buffer = BufferUsec();
     pa_buffer_attr attr {};
@@ -390,8 +454,8 @@ AudioOutput::Pulse* Open(int rate, int channels, SampleFormat carried, const std
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(std::min(RequestUsec(), buffer / 4), &format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     // The timing is asked for by StartTiming, not by the library's own timer, which goes on while
-    // the stream is held.
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING);
+    // the stream is held, and carried on between answers by the output's clock (see Snap).
+    const auto flags = PA_STREAM_START_CORKED;
     bool ready = false;
     if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) == 0) {
         Server::Instance().WaitUntil([stream] {
@@ -418,19 +482,17 @@ void Close(AudioOutput::Pulse* p)
         return;
     {
         LoopLock lock;
-        if (p->drain != nullptr) {
-            pa_operation_cancel(p->drain);
-            pa_operation_unref(p->drain);
-        }
         pa_stream_set_state_callback(p->stream, nullptr, nullptr);
         pa_stream_set_write_callback(p->stream, nullptr, nullptr);
         pa_stream_set_started_callback(p->stream, nullptr, nullptr);
         pa_stream_set_latency_update_callback(p->stream, nullptr, nullptr);
         pa_stream_set_underflow_callback(p->stream, nullptr, nullptr);
-        if (p->timing != nullptr) {
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server::Instance().Loop());
+        pa_stream_set_moved_callback(p->stream, nullptr, nullptr);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(Server::Instance().Loop());
+        if (p->timing != nullptr)
             api->time_free(p->timing);
-        }
+        if (p->ending != nullptr)
+            api->time_free(p->ending);
         // Disconnecting drops whatever the server still holds of the stream: the sound stops now.
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(p->stream)))
             pa_stream_disconnect(p->stream);
@@ -455,11 +517,11 @@ void SetPaused(AudioOutput::Pulse* p, bool paused)
     if (!paused) {
         if (pa_operation* cork = pa_stream_cork(p->stream, 0, nullptr, nullptr); cork != nullptr)
             pa_operation_unref(cork);
-        // The clock moves again once the server has it: take its timing afresh.
-        if (pa_operation* update = pa_stream_update_timing_info(p->stream, nullptr, nullptr); update != nullptr)
-            pa_operation_unref(update);
+        p->resumedAt = std::chrono::steady_clock::now();
+        p->resumedFrames = static_cast<std::int64_t>(p->clock->Heard());
+        // The clock moves again once the server's answer says where the sink is.
+        p->AskTiming();
         p->StartTiming();
-        p->Snap();
         return;
     }
     p->StopTiming();
@@ -472,11 +534,11 @@ void SetPaused(AudioOutput::Pulse* p, bool paused)
     // back what it had mixed ahead has given that back, and one that cannot plays it out.
     const pa_timing_info* timing = pa_stream_get_timing_info(p->stream);
     if (timing != nullptr && !timing->read_index_corrupt && timing->read_index >= 0)
-        p->clock->Set(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(timing->read_index) / p->frameBytes, p->clock->Filled()),
+        p->clock->Set(static_cast<std::int64_t>(std::min<std::uint64_t>(
+                          static_cast<std::uint64_t>(timing->read_index) / p->frameBytes, p->clock->Filled())),
             false);
-    else
-        p->clock->Set(p->clock->Played(), false); // no index from the server: stop the reckoning
+    else // no index from the server: stop the reckoning
+        p->clock->Set(static_cast<std::int64_t>(p->clock->Played()), false);
 }
 
 void Lock() { pa_threaded_mainloop_lock(Server::Instance().Loop()); }

@@ -104,6 +104,7 @@ SoundServer::SoundServer()
 SoundServer::~SoundServer()
 {
     Wake(); // a hung server would not see the SIGTERM
+    End(lowLatency_, SIGTERM);
     End(pid_, SIGTERM);
     env_.clear();
     if (!dir_.empty()) {
@@ -122,7 +123,7 @@ bool SoundServer::Start()
         { "setpriv", "--pdeathsig", "KILL", "--", "pulseaudio", "--daemonize=no", "--system=no", "--use-pid-file=no",
             "--exit-idle-time=-1", "--disallow-exit=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
             "--log-level=info", "-n", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + dir_ + "/s",
-            "--load=module-null-sink sink_name=sink format=float32le rate=44100 channels=2 norewinds=1" },
+            "--load=module-null-sink sink_name=sink format=float32le rate=44100 channels=2" },
         { "PATH=" + path, "HOME=" + dir_ + "/home", "XDG_CONFIG_HOME=" + dir_ + "/home/.config",
             "XDG_RUNTIME_DIR=" + dir_ + "/run", "PULSE_RUNTIME_PATH=" + dir_ + "/run/pulse",
             "PULSE_STATE_PATH=" + dir_ + "/state" },
@@ -154,6 +155,20 @@ bool SoundServer::Restart()
     End(pid_, SIGTERM);
     ready_ = Start();
     return ready_;
+}
+
+bool SoundServer::AddLowLatencyStream()
+{
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    const std::string before = Pactl("list short sink-inputs");
+    lowLatency_ = Spawn(
+        { "setpriv", "--pdeathsig", "KILL", "--", "pacat", "--raw", "--latency-msec=5", "--volume=0", "/dev/zero" },
+        { "PATH=" + path, "PULSE_SERVER=unix:" + dir_ + "/s", "HOME=" + dir_ + "/home",
+            "XDG_RUNTIME_DIR=" + dir_ + "/run", "PULSE_RUNTIME_PATH=" + dir_ + "/run/pulse",
+            "PULSE_COOKIE=" + dir_ + "/state/cookie" },
+        "/dev/null", dir_ + "/pacat.err");
+    return lowLatency_ > 0
+        && WaitFor([&] { return Pactl("list short sink-inputs").size() > before.size(); }, std::chrono::seconds(10));
 }
 
 void SoundServer::Hang()

@@ -35,6 +35,10 @@ public:
     bool Restart();
     // Removes the sink (its module), so that the streams on it have nowhere to go.
     bool RemoveSink();
+    // Starts a silent stream asking for a 5-ms latency on the default sink, as any low-latency
+    // program beside the player would (the sink then runs at that latency); true once it plays.
+    // It ends with the server.
+    bool AddLowLatencyStream();
     // Stops the server (SIGSTOP): its socket stays and takes connections, but nothing answers
     // until Wake (SIGCONT).
     void Hang();
@@ -53,6 +57,7 @@ private:
 
     std::string dir_;
     pid_t pid_ = -1;
+    pid_t lowLatency_ = -1;
     bool ready_ = false;
     std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
