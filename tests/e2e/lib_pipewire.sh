@@ -45,11 +45,13 @@ _e2e_default_sink() { _e2e_x wpctl status | grep -Eq "^[ │]*\*[ ]+[0-9]+\. $E2
 _e2e_pulse_on_pipewire() { _e2e_x pactl info | grep -q "^Server Name: PulseAudio (on PipeWire"; }
 
 # e2e_record FILE: records what the sink plays, from now on, to FILE as raw 32-bit float stereo
-# frames at 44.1 kHz (the server converts); sets E2E_RECORDER to the recorder's pid.
+# frames at 44.1 kHz (the server converts); sets E2E_RECORDER to the recorder's pid. The recording
+# asks for a latency longer than the player's, so that the graph runs at what the player asks for
+# rather than at the recording's.
 E2E_RECORDER=""
 e2e_record()
 {
-    parec -d "$E2E_SINK.monitor" --raw --format=float32le --rate=44100 --channels=2 --latency-msec=20 \
+    parec -d "$E2E_SINK.monitor" --raw --format=float32le --rate=44100 --channels=2 --latency-msec=2500 \
         >"$1" 2>"$E2E_DIR/parec.err" &
     E2E_RECORDER=$!
     E2E_PIDS+=($!)
@@ -58,9 +60,11 @@ e2e_record()
 
 _e2e_recording() { _e2e_x pactl list short source-outputs | grep -q .; }
 
-# e2e_stop_recording: ends the recorder and waits for it, so its file is complete.
+# e2e_stop_recording: ends the recorder and waits for it, so its file is complete: the server
+# sends the recording in pieces as long as its latency, so the last piece is waited for first.
 e2e_stop_recording()
 {
+    sleep 2.7
     kill -TERM "$E2E_RECORDER" 2>/dev/null || true
     wait "$E2E_RECORDER" 2>/dev/null || true
     E2E_RECORDER=""

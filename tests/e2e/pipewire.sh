@@ -2,9 +2,10 @@
 # The player as a person uses it with PipeWire as the desktop's sound server, through the
 # player's own output (no driver named for it): a private PipeWire, WirePlumber and PipeWire's
 # PulseAudio server with a null sink on the real clock. A WAV opened through the real dialog and
-# played to the end: the server shows its stream under the application's name, and what the sink
-# played, recorded from its monitor, sounds like the file, and the player has mapped neither
-# FluidSynth nor SDL 2 for it. A MIDI file played to the end is heard.
+# played to the end: the server shows its stream under the application's name, the gauge is full
+# and Play enabled again within half a second of the sound's length from the press of Play,
+# what the sink played, recorded from its monitor, sounds like the file, and the player has mapped
+# neither FluidSynth nor SDL 2 for it. A MIDI file played to the end is heard.
 # A damaged file brings up the error box. Closing the window ends the program with status 0.
 #
 # Usage: pipewire.sh PLAYER CAPTURE_RESEMBLES WAV MIDI
@@ -43,25 +44,34 @@ any_stream() { _e2e_x pactl list short sink-inputs | grep -q .; }
 # mapped NAME: whether the player's process has a shared library whose file name begins with NAME.
 mapped() { grep -q "/$1[^/]*\.so" "/proc/$(_e2e_x xdotool getwindowpid "$window")/maps"; }
 
-# play_to_end FILE CAPTURE: opens FILE, records the sink while Play plays it to the end.
+# play_to_end FILE CAPTURE [SECONDS]: opens FILE, records the sink while Play plays it to the end;
+# with SECONDS, the sound's length, the gauge must be full and Play enabled again within half a
+# second of it from the press.
 play_to_end()
 {
+    local pressed took
     e2e_pick_file "$window" "$E2E_DIR/$1"
     e2e_until "the title to name $1" title_is "My Media Player - $1"
     e2e_until "Play enabled after the open" play_enabled
     e2e_record "$2"
+    pressed=$(date +%s%N)
     e2e_click "$window" 214 28
     e2e_until "a stream on the server" any_stream
     stream_named || e2e_fail "the stream is named \"$(e2e_stream_property application.name | head -n 1)\", not \"$TITLE\""
     e2e_log "the stream: $(e2e_stream_property application.name | head -n 1), role $(e2e_stream_property media.role | head -n 1)"
     e2e_until "the gauge to reach 100%" bar_full
     e2e_until "Play enabled again after the end" play_enabled
+    took=$((($(date +%s%N) - pressed) / 1000000))
+    e2e_log "Play enabled again ${took} ms after the press"
+    if [ -n "${3:-}" ] && [ "$took" -gt "$(awk -v s="$3" 'BEGIN { printf "%d", s * 1000 + 500 }')" ]; then
+        e2e_fail "the end came ${took} ms after the press of a ${3}-second sound"
+    fi
     sleep 0.3
     e2e_stop_recording
 }
 
 e2e_log "a WAV through the dialog, played to the end"
-play_to_end bell.wav "$E2E_DIR/heard.raw"
+play_to_end bell.wav "$E2E_DIR/heard.raw" 2.5
 "$RESEMBLES" "$E2E_DIR/bell.wav" "$E2E_DIR/heard.raw" || e2e_fail "what the sink played does not sound like the file"
 # The synthesizer's libraries come with the first MIDI file, SDL's only without a sound server.
 mapped libfluidsynth && e2e_fail "a WAV played through the server loaded FluidSynth"
