@@ -39,6 +39,7 @@ fig_wav()
     wait $! && drawsStopped=$(cat "$BENCH_DIR/draws_stopped") || drawsStopped=""
     restStopped=$(rss_mb "$OURS_PID")
     _server_shares
+    _alone_on_the_sink
     ours_stop_program
 
     ours_start ours_wav_short
@@ -86,6 +87,7 @@ fig_wav()
     row "sound server's CPU for the stream (% of one core)" "$SERVER_OURS" "paplay's stream" "$SERVER_PEER" ratio 1.5 \
         "<= 1.5 x peer"
     row "wake-ups a second playing WAV" "$wakePlay" "paplay" "$paplayWake" ratio 1.5 "<= 1.5 x peer"
+    _alone_rows "$timerOnly"
     row "wake-ups a second paused" "$wakePaused" - - atmost 11 "<= 10 ticks + 1"
     row "CPU paused (% of one core)" "$cpuPaused" "bare GTK window, 100 ms timer" "$timerOnly" ratio 1.2 \
         "<= 1.2 x peer"
@@ -161,6 +163,92 @@ _server_shares()
     keepalive_start
     SERVER_OURS=$(calc "($oursOn - $oursOff) / $SERVER_CYCLES")
     SERVER_PEER=$(calc "($peerOn - $peerOff) / $SERVER_CYCLES")
+}
+
+# _alone_on_the_sink: the player (stopped, with the long WAV open) and paplay each alone on the
+# sink, the keep-alive stream stopped, so that the sink runs at the latency each stream asks for,
+# as on a desktop where nothing else plays. Over WINDOW seconds each: the player playing and then
+# stopped, thread by thread, with the server's CPU; paplay playing and then gone, with the
+# server's; and GTK's progress bar moving one percent every 300 ms in a bare window (bench/window:
+# bare_window.cpp), the floor of a window that shows a play. Sets the ALONE_* figures.
+ALONE_PATH="" ALONE_EXTRA="" ALONE_WAKE="" ALONE_PAPLAY="" ALONE_PAPLAY_WAKE="" ALONE_PROGRESS=""
+_alone_on_the_sink()
+{
+    local before after srvOn srvOff playOn playOff pid cpu wake
+    keepalive_stop
+    ours_press play
+    wait_for_sound || bench_die "the player's Play gave no sound at the sink"
+    sleep "$SETTLE"
+    before=$(_named_cpu_ns "$OURS_PID") srvOn=$(cpu_ns "$SINK_PID") wake=$(switches "$OURS_PID")
+    sleep "$WINDOW"
+    after=$(_named_cpu_ns "$OURS_PID")
+    srvOn=$(calc "100 * $(spent "$srvOn" "$(cpu_ns "$SINK_PID")") / 1000000000 / $WINDOW")
+    # The sound path's wake-ups: every thread's but the GUI thread's, which the timer wakes.
+    ALONE_WAKE=$(calc "$(spent "$(grep -v "^$OURS_PID " <<<"$wake")" \
+        "$(switches "$OURS_PID" | grep -v "^$OURS_PID ")") / $WINDOW")
+    _thread_shares "$before" "$after" >"$BENCH_DIR/alone_threads"
+    playOn=$(awk '{ t += $2 } END { print t + 0 }' "$BENCH_DIR/alone_threads")
+    bench_log "the player's threads playing alone on the sink (% of one core): $(tr '\n' ' ' <"$BENCH_DIR/alone_threads")"
+    ours_press stop
+    wait_for_silence || bench_die "the player's Stop did not silence the sink"
+    sleep "$SETTLE"
+    read -r playOff _ srvOff <<<"$(costs "$OURS_PID" "$WINDOW")"
+    ALONE_PATH=$(calc "$(awk -v gui="$OURS_PID" '$1 != gui { t += $2 } END { print t + 0 }' \
+        <(_thread_shares "$before" "$after" tid)) + $srvOn - $srvOff")
+    ALONE_EXTRA=$(calc "$playOn - $playOff + $srvOn - $srvOff")
+
+    peer_start pid paplay paplay "$WAV_LONG"
+    sleep "$SETTLE"
+    read -r cpu ALONE_PAPLAY_WAKE srvOn <<<"$(costs "$pid" "$WINDOW")"
+    bench_end "$pid"
+    wait_for_silence || bench_die "paplay's end did not silence the sink"
+    srvOff=$(_server_slice "$WINDOW")
+    ALONE_PAPLAY=$(calc "$cpu + $srvOn - $srvOff")
+    keepalive_start
+
+    bench_spawn pid "$BUILD/bench/bench_bare_window" --timer 100 --progress 300 "$ROOT/app/resources/Image1.bmp" \
+        >"$BENCH_DIR/bare_progress.out" 2>"$BENCH_DIR/bare_progress.err"
+    bench_until "$BENCH_TIMEOUT" _window_exists "Bare GTK window" || bench_die "the bare window did not appear"
+    sleep "$SETTLE"
+    ALONE_PROGRESS=$(cpu_percent "$pid" "$WINDOW")
+    bench_end "$pid"
+}
+
+# _alone_rows TIMER_ONLY: the rows of _alone_on_the_sink; TIMER_ONLY is the bare window with the
+# player's timer alone, which the progress bar's window is measured against.
+_alone_rows()
+{
+    local progressExtra
+    progressExtra=$(calc "$ALONE_PROGRESS - $1")
+    row "sound path playing WAV alone on the sink: threads but the GUI thread, and the server (% of one core)" \
+        "$ALONE_PATH" "paplay alone on the sink, process and server" "$ALONE_PAPLAY" ratio 2.5 "<= 2.5 x peer"
+    row "wake-ups a second playing WAV alone on the sink, threads but the GUI thread" "$ALONE_WAKE" \
+        "paplay alone on the sink" \
+        "$ALONE_PAPLAY_WAKE" ratio 1.5 "<= 1.5 x peer"
+    row "CPU playing WAV less stopped, alone on the sink, with the server's share (% of one core)" "$ALONE_EXTRA" \
+        "GTK progress bar at 1% a 300 ms, less the bare timer, and paplay alone" \
+        "$(calc "$progressExtra + $ALONE_PAPLAY")" ratio 1 "<= 1 x peer"
+}
+
+# _named_cpu_ns PID: each thread of PID as "TID NAME NANOSECONDS", its run time so far.
+_named_cpu_ns()
+{
+    local task ns name
+    for task in /proc/"$1"/task/*; do
+        read -r ns _ 2>/dev/null <"$task/schedstat" || continue
+        read -r name 2>/dev/null <"$task/comm" || name="?"
+        echo "${task##*/} ${name// /_} $ns"
+    done
+}
+
+# _thread_shares BEFORE AFTER [tid]: the share of one core each thread of two _named_cpu_ns
+# readings WINDOW seconds apart has used, as "NAME PERCENT" (threads of one name added up), or
+# as "TID PERCENT" with `tid`.
+_thread_shares()
+{
+    awk -v window="$WINDOW" -v by="${3:-name}" 'NR == FNR { before[$1] = $3; next }
+        { key = by == "tid" ? $1 : $2; share[key] += ($3 - ($1 in before ? before[$1] : 0)) / 1e7 / window }
+        END { for (k in share) printf "%s %.4f\n", k, share[k] }' <(echo "$1") <(echo "$2")
 }
 
 # _server_slice SECONDS: after SETTLE seconds, the server's share of one core over SECONDS.

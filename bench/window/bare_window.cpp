@@ -1,12 +1,14 @@
 // The floor of the toolkit: the least a GTK 3 program does to show a window with one picture.
-//   bench_bare_window [--timer MS] [--text TEXT] [--chooser DIR] IMAGE
+//   bench_bare_window [--timer MS] [--text TEXT] [--chooser DIR] [--progress MS] IMAGE
 // Opens a window titled "Bare GTK window" at the player's place and size and paints IMAGE at
 // client (8, 8) on the theme's background, as the player paints its first picture. With --text,
 // it also writes TEXT with pango in the theme's font beside the picture: the floor of a window
 // that shows any text at all, which has to set up fontconfig first. With --timer, a timer that
 // does nothing runs every MS milliseconds: the floor of an idle window with the player's progress
 // timer. With --chooser, it shows GTK's file chooser on DIR once, as the player's open dialog, and
-// closes it again a second later: the floor of memory for a window that has picked a file. It runs
+// closes it again a second later: the floor of memory for a window that has picked a file. With
+// --progress, a GtkProgressBar under the picture shows "N%" and moves one percent every MS
+// milliseconds: GTK's own widget doing the gauge's job, the floor of a window showing a play. It runs
 // until it is closed or sent SIGTERM, so it is measured like the player.
 #include <gtk/gtk.h>
 
@@ -40,6 +42,17 @@ gboolean Draw(GtkWidget* area, cairo_t* cr, gpointer data)
 
 gboolean Tick(gpointer) { return G_SOURCE_CONTINUE; }
 
+gboolean Advance(gpointer bar)
+{
+    static int percent = 0;
+    percent = (percent + 1) % 101;
+    char text[8];
+    std::snprintf(text, sizeof text, "%d%%", percent);
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar), percent / 100.0);
+    gtk_progress_bar_set_text(GTK_PROGRESS_BAR(bar), text);
+    return G_SOURCE_CONTINUE;
+}
+
 gboolean CloseChooser(gpointer dialog)
 {
     gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -61,7 +74,7 @@ int main(int argc, char** argv)
 {
     gtk_init(&argc, &argv);
     Scene scene;
-    int timerMs = 0;
+    int timerMs = 0, progressMs = 0;
     const char* image = nullptr;
     const char* chooser = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -69,6 +82,8 @@ int main(int argc, char** argv)
             chooser = argv[++i];
         else if (std::strcmp(argv[i], "--timer") == 0 && i + 1 < argc)
             timerMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--progress") == 0 && i + 1 < argc)
+            progressMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc)
             scene.text = argv[++i];
         else if (image == nullptr && argv[i][0] != '-')
@@ -77,7 +92,7 @@ int main(int argc, char** argv)
             image = nullptr, i = argc; // a wrong argument: fall through to the usage line
     }
     if (image == nullptr) {
-        std::fprintf(stderr, "usage: %s [--timer MS] [--text TEXT] [--chooser DIR] IMAGE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--timer MS] [--text TEXT] [--chooser DIR] [--progress MS] IMAGE\n", argv[0]);
         return 2;
     }
     GError* error = nullptr;
@@ -92,7 +107,18 @@ int main(int argc, char** argv)
     gtk_window_set_default_size(GTK_WINDOW(window), 404, 100);
     gtk_window_move(GTK_WINDOW(window), 239, 115);
     GtkWidget* area = gtk_drawing_area_new();
-    gtk_container_add(GTK_CONTAINER(window), area);
+    if (progressMs > 0) {
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        GtkWidget* bar = gtk_progress_bar_new();
+        gtk_progress_bar_set_show_text(GTK_PROGRESS_BAR(bar), TRUE);
+        gtk_progress_bar_set_text(GTK_PROGRESS_BAR(bar), "0%");
+        gtk_box_pack_start(GTK_BOX(box), area, TRUE, TRUE, 0);
+        gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(window), box);
+        g_timeout_add(static_cast<guint>(progressMs), &Advance, bar);
+    } else {
+        gtk_container_add(GTK_CONTAINER(window), area);
+    }
     g_signal_connect(area, "draw", G_CALLBACK(Draw), &scene);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
