@@ -33,9 +33,11 @@ constexpr pa_usec_t kFirstTimingUsec = 10'000;
 constexpr pa_usec_t kLastTimingUsec = 8'000'000;
 // The least and the most wait for the end's alarm, which asks the server whether the sink has
 // played the last frame: a sink that stands still costs at most one answer this often, and one
-// that plays faster than the clock (as tests make them) is found at the end within the longest.
+// that plays faster than the clock (as tests make them) is found at the end within the longest;
+// a sink on the clock costs one answer every 250 ms over the last of the buffer, and one at the
+// end.
 constexpr pa_usec_t kLeastEndWaitUsec = 10'000;
-constexpr pa_usec_t kMostEndWaitUsec = 100'000;
+constexpr pa_usec_t kMostEndWaitUsec = 250'000;
 // The frames a 16-bit stream's source is asked for at a time, as floats, before they are turned
 // into 16-bit samples in the memory shared with the server.
 constexpr std::size_t kConvertFrames = 1024;
@@ -284,9 +286,13 @@ struct AudioOutput::Pulse {
             api->time_restart(ending, &when);
     }
 
+    // The alarm: the server's answer says whether the sink has got there (Snap ends the play, or
+    // sets the alarm again).
     static void OnEndDue(pa_mainloop_api*, pa_time_event*, const timeval*, void* self)
     {
-        static_cast<Pulse*>(self)->CheckEnd(false);
+        auto* p = static_cast<Pulse*>(self);
+        if (!p->corked && !p->ended)
+            p->AskTiming();
     }
 
     void End(bool lost)
