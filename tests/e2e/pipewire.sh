@@ -3,7 +3,10 @@
 # player's own output (no driver named for it): a private PipeWire, WirePlumber and PipeWire's
 # PulseAudio server with a null sink on the real clock. A WAV opened through the real dialog and
 # played to the end: the server shows its stream under the application's name, the gauge is full
-# and Play enabled again within half a second of the sound's length from the press of Play,
+# and Play enabled again within a second and a half of the sound's length from the press of Play
+# (an end that waited for the sink to play out a whole 2-second buffer would miss it; the exact
+# lag is measured in process against the server's own timing, and here the screen is read by
+# screenshots, each of which takes a few hundred milliseconds on a loaded two-core machine),
 # what the sink played, recorded from its monitor, sounds like the file, and the player has mapped
 # neither FluidSynth nor SDL 2 for it. A MIDI file played to the end is heard.
 # A damaged file brings up the error box. Closing the window ends the program with status 0.
@@ -63,7 +66,7 @@ play_to_end()
     e2e_until "Play enabled again after the end" play_enabled
     took=$((($(date +%s%N) - pressed) / 1000000))
     e2e_log "Play enabled again ${took} ms after the press"
-    if [ -n "${3:-}" ] && [ "$took" -gt "$(awk -v s="$3" 'BEGIN { printf "%d", s * 1000 + 500 }')" ]; then
+    if [ -n "${3:-}" ] && [ "$took" -gt "$(awk -v s="$3" 'BEGIN { printf "%d", s * 1000 + 1500 }')" ]; then
         e2e_fail "the end came ${took} ms after the press of a ${3}-second sound"
     fi
     sleep 0.3
