@@ -483,6 +483,12 @@ void TForm::ReadLayout(const std::string& resource, const LayoutBindings& bindin
     if (!formClass)
         throw ELayoutError(resource + ": the form class is not registered");
     ApplyLayout(layout, *this, *formClass, bindings, resource);
+    // The fonts are made ready while the window system starts and the window is made, instead
+    // of inside the first paint.
+    std::vector<TFont> fonts { font_ };
+    for (const TControl* control : controls_)
+        fonts.push_back(control->Font());
+    PrepareFonts(std::move(fonts));
     ScaleToDensity(Application->Platform().ScreenPixelsPerInch());
 }
 

@@ -96,6 +96,7 @@ void TCanvas::DrawFocusRect(const TRect& rect)
 namespace {
 PangoLayout* MakeLayout(cairo_t* context, std::string_view text, const TFont& font, bool antialias)
 {
+    AwaitPreparedFonts();
     PangoLayout* layout = pango_cairo_create_layout(context);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);

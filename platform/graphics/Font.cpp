@@ -10,8 +10,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Geometry.h"
 
 namespace corvane {
@@ -72,6 +74,7 @@ std::string GlyphText(hb_codepoint_t glyph)
 
 PangoContext* MeasuringContext()
 {
+    AwaitPreparedFonts();
     static PangoContext* context = [] {
         PangoFontMap* map = pango_cairo_font_map_get_default();
         PangoContext* created = pango_font_map_create_context(map);
@@ -146,7 +149,8 @@ int RoundedHeight(const Reach& reach, int size)
 // once per family, glyph and height.
 int FittedSize(const std::string& family, const TFontStyles& style, int height, hb_codepoint_t fittedGlyph)
 {
-    static std::map<std::tuple<std::string, bool, bool, int, hb_codepoint_t>, int> cache;
+    // Never destroyed: a preparation still under way when the program ends may be using it.
+    static auto& cache = *new std::map<std::tuple<std::string, bool, bool, int, hb_codepoint_t>, int>;
     const auto key = std::make_tuple(family, style.bold, style.italic, height, fittedGlyph);
     if (const auto it = cache.find(key); it != cache.end())
         return it->second;
@@ -185,7 +189,80 @@ int FittedSize(const std::string& family, const TFontStyles& style, int height, 
     return low;
 }
 
+// The preparation of the first fonts (PrepareFonts): its thread, and the font map that the
+// thread loads into. Pango gives each thread a default font map of its own; the drawing thread
+// makes this one its default once the thread is done.
+struct Preparation {
+    std::thread thread;
+    PangoFontMap* map = nullptr;
+    bool fontsUsed = false; // a font has been used on the drawing thread, or prepared for it
+
+    // The program may end before it draws anything.
+    ~Preparation()
+    {
+        if (thread.joinable())
+            thread.join();
+        if (map)
+            g_object_unref(map);
+    }
+};
+
+Preparation& ThePreparation()
+{
+    static Preparation preparation;
+    return preparation;
+}
+
+// True on the preparation's own thread, whose font work waits for nothing.
+thread_local bool preparing = false;
+
+// What the first drawing of `fonts` loads, loaded into `map`: each font fitted (which loads it
+// for measuring) and text drawn in it, smoothed and in whole pixels (for inverted text), which
+// loads the fonts that draw and shapes and renders the digits and symbols a window shows first.
+void Prepare(PangoFontMap* map, const std::vector<TFont>& fonts)
+{
+    preparing = true;
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 32);
+    cairo_t* context = cairo_create(scratch);
+    {
+        TCanvas canvas(context);
+        for (const TFont& font : fonts) {
+            canvas.TextOut(0, 0, "0123456789%", font, font.Color());
+            canvas.InvertText(0, 0, "0123456789%", font);
+        }
+    }
+    cairo_destroy(context);
+    cairo_surface_destroy(scratch);
+    // The thread's own reference goes; the drawing thread's stays.
+    pango_cairo_font_map_set_default(nullptr);
+}
+
 } // namespace
+
+void PrepareFonts(std::vector<TFont> fonts)
+{
+    Preparation& preparation = ThePreparation();
+    if (preparing || preparation.fontsUsed)
+        return;
+    preparation.fontsUsed = true;
+    preparation.map = pango_cairo_font_map_new();
+    preparation.thread = std::thread(Prepare, preparation.map, std::move(fonts));
+}
+
+void AwaitPreparedFonts()
+{
+    if (preparing)
+        return;
+    Preparation& preparation = ThePreparation();
+    preparation.fontsUsed = true;
+    if (!preparation.thread.joinable())
+        return;
+    preparation.thread.join();
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(preparation.map));
+    g_object_unref(preparation.map);
+    preparation.map = nullptr;
+}
 
 TFont::TFont() = default;
 
@@ -274,6 +351,7 @@ void TFont::Changed()
 
 const PangoFontDescription* TFont::Description() const
 {
+    AwaitPreparedFonts();
     if (!description_) {
         const StandIn standIn = StandInFor(name_);
         const int magnitude = std::abs(height_ == 0 ? 13 : height_);

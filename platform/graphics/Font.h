@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Color.h"
 
@@ -78,5 +79,17 @@ private:
     TFontStyles style_;
     mutable PangoFontDescription* description_ = nullptr;
 };
+
+// Fonts belong to one thread, the one that measures and draws. The first fonts it uses cost some
+// milliseconds: the font configuration is read, each stand-in fitted and loaded, and the fonts
+// that draw text loaded and their glyphs made. PrepareFonts does that for `fonts` on a thread
+// of its own while its caller goes on with other work (opening the display, making a window);
+// the next use of a font on the calling thread waits for it and then draws with what it made,
+// so that nothing is loaded twice. It prepares only the first fonts of the process: once a
+// font has been used, or a preparation is under way, it does nothing.
+void PrepareFonts(std::vector<TFont> fonts);
+// Waits for a preparation under way, if any, and takes its fonts over (see PrepareFonts). Every
+// use of the text library on the drawing thread comes after this.
+void AwaitPreparedFonts();
 
 } // namespace corvane
