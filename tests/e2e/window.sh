@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window as the window manager sees it, once for each way of starting: its title, its
 # outer frame at the stored place and size (also once restored from maximised or minimised),
-# its 48 x 48 icon, the show variable's effect, and closing it with the window manager's close
+# its 48 x 48 icon, the show variable's effect, its picture as its X background while it shows its
+# first frame (so that it maps painted), and closing it with the window manager's close
 # ending the process with exit code 0 and leaving nothing running.
 #
 # Usage: window.sh PROGRAM [ARGS...]
@@ -21,6 +22,25 @@ cases=(
     "minimized  iconic"
     "sideways   normal"
 )
+
+# exposed_while_stopped WINDOW: whether the client area, exposed while its program is stopped and
+# so cannot paint, shows what it showed before. A window that shows its first frame has it as its
+# X background, which the server puts into the exposed part itself (as at the mapping); any other
+# background leaves xrefresh's black there.
+exposed_while_stopped()
+{
+    local pid client
+    pid=$(timeout "$E2E_TIMEOUT" xdotool getwindowpid "$1")
+    client=$(e2e_client "$1")
+    # shellcheck disable=SC2086 # the client area's four numbers
+    e2e_screenshot "$E2E_DIR/before.png" $client
+    kill -STOP "$pid"
+    timeout "$E2E_TIMEOUT" xrefresh -black
+    # shellcheck disable=SC2086
+    e2e_screenshot "$E2E_DIR/exposed.png" $client
+    kill -CONT "$pid"
+    cmp -s <(convert "$E2E_DIR/before.png" rgb:-) <(convert "$E2E_DIR/exposed.png" rgb:-)
+}
 
 has_state() { e2e_net_wm_state "$1" | grep -qx "$2"; }
 frame_is() { [ "$(e2e_frame "$1")" = "$2" ]; }
@@ -51,6 +71,7 @@ for entry in "${cases[@]}"; do
         e2e_expect "WM_STATE" "$(e2e_wm_state "$window")" Normal
         maximized "$window" && e2e_fail "a normally shown window is maximised"
         e2e_until "the window to have the focus" focus_is "$window"
+        exposed_while_stopped "$window" || e2e_fail "the window, exposed while stopped, lost its picture"
         ;;
     maximized)
         e2e_until "the window to be maximised" maximized "$window"

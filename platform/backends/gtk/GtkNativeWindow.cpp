@@ -62,6 +62,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host)
 
 GtkNativeWindow::~GtkNativeWindow()
 {
+    DropFirstFrame();
     g_signal_handlers_disconnect_by_data(area_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
     DetachAccessibleArea(area_);
@@ -148,7 +149,11 @@ void GtkNativeWindow::ApplyOuterSize()
 
 int GtkNativeWindow::Scale() const { return std::max(1, gtk_widget_get_scale_factor(window_)); }
 
-void GtkNativeWindow::ScaleChanged() { gtk_widget_queue_draw(area_); }
+void GtkNativeWindow::ScaleChanged()
+{
+    DropFirstFrame();
+    gtk_widget_queue_draw(area_);
+}
 
 int GtkNativeWindow::ClientTitleBarHeight() const
 {
@@ -260,21 +265,56 @@ bool GtkNativeWindow::AwaitFrameExtents(Extents& out) const
     return true;
 }
 
-void GtkNativeWindow::PaintAhead()
+void GtkNativeWindow::PaintFirstFrame()
 {
-    if (clientSize_.x <= 0 || clientSize_.y <= 0)
+    GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(window_)) || !gdkWindow || titleBar_ != 0 || clientSize_.x <= 0
+        || clientSize_.y <= 0)
         return;
-    const int scale = Scale();
-    cairo_surface_t* image
-        = cairo_image_surface_create(CAIRO_FORMAT_RGB24, clientSize_.x * scale, clientSize_.y * scale);
-    cairo_surface_set_device_scale(image, scale, scale);
-    cairo_t* cr = cairo_create(image);
+    // A surface like the window's own is an X pixmap of the window's depth and device scale,
+    // which GDK makes the X window's background as it stands.
+    cairo_surface_t* frame
+        = gdk_window_create_similar_surface(gdkWindow, CAIRO_CONTENT_COLOR, clientSize_.x, clientSize_.y);
+    if (cairo_surface_get_type(frame) != CAIRO_SURFACE_TYPE_XLIB) {
+        cairo_surface_destroy(frame);
+        return;
+    }
+    cairo_t* cr = cairo_create(frame);
     Guarded("Painting the window", [&] {
         TCanvas canvas(cr);
         host_.PaintClient(canvas, TRect::FromSize(0, 0, clientSize_.x, clientSize_.y));
     });
     cairo_destroy(cr);
-    cairo_surface_destroy(image);
+    firstFrame_ = cairo_pattern_create_for_surface(frame);
+    cairo_surface_destroy(frame);
+    // GDK 3 sets a window's X background only through these calls, which it keeps for windows
+    // like this one and deprecates for the rest.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtkBackground_ = gdk_window_get_background_pattern(gdkWindow);
+    if (gtkBackground_)
+        cairo_pattern_reference(gtkBackground_);
+    gdk_window_set_background_pattern(gdkWindow, firstFrame_);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gdk_window_freeze_updates(gdkWindow);
+}
+
+void GtkNativeWindow::DropFirstFrame()
+{
+    if (!firstFrame_)
+        return;
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(window_)) {
+        // What GTK asked to repaint meanwhile is what the background shows.
+        if (cairo_region_t* held = gdk_window_get_update_area(gdkWindow))
+            cairo_region_destroy(held);
+        gdk_window_thaw_updates(gdkWindow);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_set_background_pattern(gdkWindow, gtkBackground_);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    if (gtkBackground_)
+        cairo_pattern_destroy(gtkBackground_);
+    cairo_pattern_destroy(firstFrame_);
+    firstFrame_ = gtkBackground_ = nullptr;
 }
 
 void GtkNativeWindow::FrameAnnounced()
@@ -334,31 +374,37 @@ void GtkNativeWindow::Show(ShowCommand command)
         // The window maps once, at its final size: resized just after mapping, it would show
         // black until painted again, and be painted twice.
         Extents estimate;
-        const bool estimated
-            = !frameKnown_ && AskFrameExtents() && AwaitFrameExtents(estimate) && !(estimate == extents_);
-        if (estimated)
+        const bool estimated = !frameKnown_ && AskFrameExtents() && AwaitFrameExtents(estimate);
+        const bool changed = estimated && !(estimate == extents_);
+        if (changed)
             extents_ = estimate;
-        if (const int titleBar = ClientTitleBarHeight(); titleBar != titleBar_ || estimated) {
+        if (const int titleBar = ClientTitleBarHeight(); titleBar != titleBar_ || changed) {
             titleBar_ = titleBar;
             ApplyOuterSize();
         }
+        // At a size that stands, the window maps painted. A maximised or minimised one gets
+        // the window manager's size, and one whose frame is still a guess is resized when the
+        // frame is known: those are painted when they are exposed.
+        if (command == ShowCommand::Normal && (frameKnown_ || estimated))
+            PaintFirstFrame();
         gtk_widget_show(window_);
-        // While the window manager puts the window on the screen, the first paint's slow part
-        // (fitting and shaping the fonts the first time) is done ahead, so that the paint at the
-        // mapping takes a fraction of a millisecond and is on the screen when the frame is.
-        gdk_display_flush(gtk_widget_get_display(window_));
-        PaintAhead();
     } else if (command != ShowCommand::MinimizedNoActivate)
         gtk_window_present(window);
 }
 
-void GtkNativeWindow::Hide() { gtk_widget_hide(window_); }
+void GtkNativeWindow::Hide()
+{
+    DropFirstFrame();
+    gtk_widget_hide(window_);
+}
 
 void GtkNativeWindow::Invalidate(const TRect& rect)
 {
     const TRect area = rect.Intersect({ 0, 0, clientSize_.x, clientSize_.y });
-    if (!area.IsEmpty())
-        gtk_widget_queue_draw_area(area_, area.left, area.top, area.Width(), area.Height());
+    if (area.IsEmpty())
+        return;
+    DropFirstFrame();
+    gtk_widget_queue_draw_area(area_, area.left, area.top, area.Width(), area.Height());
 }
 
 void GtkNativeWindow::Activate() { gtk_window_present(GTK_WINDOW(window_)); }

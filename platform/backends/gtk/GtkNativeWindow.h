@@ -5,6 +5,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace corvane {
 
@@ -29,6 +30,13 @@ namespace corvane {
 //
 // The client area is painted at the window's device scale, and painted again when that
 // changes (the window moved to a screen of another scale).
+//
+// Under X, a window shown at a size that the window manager's frame will not change is painted
+// before it maps, into the picture that the X server shows as its background: it appears on the
+// screen already painted, with no black or half-drawn frame before it. Until the form first
+// changes what it shows, that picture stays the background, which the server puts into every
+// exposed part, and GTK's own repaints (it redraws the whole window at each configure event that
+// answers its requests, the size unchanged) are dropped: the window is painted once.
 //
 // The drawing area describes the form to assistive technology (see GtkAccessible.h).
 class GtkNativeWindow : public NativeWindow {
@@ -78,10 +86,13 @@ private:
     // none). AwaitFrameExtents then waits a little for the answer; false when none came.
     bool AskFrameExtents() const;
     bool AwaitFrameExtents(Extents& out) const;
-    // Paints the client area once into an image of its own, which is then dropped: what the
-    // first paint needs for the first time (fitted fonts, shaped text, glyphs) is made ready
-    // while the window manager maps the window, so that its first paint on the screen is quick.
-    void PaintAhead();
+    // Paints the client area into the window's X background and holds GTK's repaints back,
+    // until the form first changes what it shows. Does nothing where the window has no such
+    // background (not X, no size, a title bar drawn by GTK).
+    void PaintFirstFrame();
+    // The form changes what it shows, or the window goes: GTK's repaints that were held back are
+    // dropped, its own background put back, and from now on it paints as usual.
+    void DropFirstFrame();
     // The height of the title bar GTK draws itself, in logical pixels; 0 when it draws none.
     int ClientTitleBarHeight() const;
     // The window moved to a screen of another device scale.
@@ -106,6 +117,8 @@ private:
     bool enabled_ = true;
     TPoint clientSize_;
     TPoint content_; // the smallest client area the window is sized to (logical pixels)
+    cairo_pattern_t* firstFrame_ = nullptr; // the first frame while it is the window's background
+    cairo_pattern_t* gtkBackground_ = nullptr; // the background GTK gave the window, put back then
 };
 
 } // namespace corvane
