@@ -61,9 +61,21 @@ EOF
     E2E_HOME_SETTINGS_WRITTEN+=("org/gnome/desktop/interface" "org/gnome/desktop/a11y/applications")
     GSETTINGS_BACKEND=memory orca -u "$E2E_DIR/orca" --debug-file "$E2E_DIR/orca-debug.out" \
         >"$E2E_DIR/orca.out" 2>&1 </dev/null &
-    E2E_PIDS+=($!)
+    E2E_ORCA=$!
+    E2E_PIDS+=("$E2E_ORCA")
     e2e_wait_spoken_in_order 0 "Screen reader on."
     e2e_log "Orca speaks into $(basename "$E2E_SPOKEN")"
+}
+
+# e2e_stop_orca: ends Orca while the buses and the speech service it says goodbye through are
+# still there (it takes some seconds to), and waits until it has gone.
+e2e_stop_orca()
+{
+    local started=$SECONDS
+    kill -TERM "$E2E_ORCA" 2>/dev/null
+    e2e_until "Orca to end" _e2e_gone "$E2E_ORCA"
+    wait "$E2E_ORCA" 2>/dev/null || true
+    e2e_log "Orca ended in $((SECONDS - started)) s"
 }
 
 _e2e_no_orca() { ! pgrep -u "$(id -u)" -x orca; }

@@ -64,3 +64,4 @@ e2e_wait_spoken_in_order "$mark" "100 percent."
 e2e_close_by_wm "$(e2e_wait_window "$PLAYING")"
 e2e_wait_exit player
 e2e_expect "exit status" "$E2E_STATUS" 0
+e2e_stop_orca
