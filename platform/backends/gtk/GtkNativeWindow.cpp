@@ -143,6 +143,7 @@ void GtkNativeWindow::ApplyOuterSize()
     // With north-west gravity the window manager puts the frame's top-left corner here.
     gtk_window_move(GTK_WINDOW(window_), outer_.left, outer_.top);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
+    sizedFor_ = extents_;
     if (!gtk_widget_get_realized(area_))
         clientSize_ = { width, height };
 }
@@ -322,13 +323,17 @@ void GtkNativeWindow::FrameAnnounced()
     Extents frame;
     if (!ReadFrameExtents(frame))
         return;
-    // The size made from an estimate that proves right stands: the window is not resized again.
-    const bool sameFrame = frame == extents_;
+    // A size made for this very frame (from the window manager's estimate) stands: the window is
+    // not resized again. One made for another frame (a maximised one's, read at the restore) is
+    // made again.
+    const bool sameFrame = frame == sizedFor_;
     extents_ = frame;
     // A maximised window's size and frame are the window manager's: the asked-for frame waits
     // until the window is restored, and a maximised frame is no guess for another window.
     if (MaximizedNow())
         return;
+    normalFrame_ = frame;
+    normalFrameKnown_ = true;
     lastFrame = { frame.left, frame.right, frame.top, frame.bottom };
     frameKnown_ = true;
     if (outerPending_) {
@@ -341,12 +346,18 @@ void GtkNativeWindow::FrameAnnounced()
 void GtkNativeWindow::StateChanged()
 {
     // Restored from maximised: the frame may still be the maximised one, which the window
-    // manager replaces right after, announcing it; the size made from it now is corrected then.
+    // manager replaces right after, announcing it. The unmaximised frame, where it is known,
+    // sizes the window at once, so that it is not sized twice; otherwise the size made from the
+    // frame read now is corrected when the window manager announces the real one.
     Extents frame;
-    if (outerPending_ && ReadFrameExtents(frame) && !MaximizedNow()) {
-        extents_ = frame;
-        ApplyOuterSize();
-    }
+    if (!outerPending_ || MaximizedNow())
+        return;
+    if (normalFrameKnown_)
+        frame = normalFrame_;
+    else if (!ReadFrameExtents(frame))
+        return;
+    extents_ = frame;
+    ApplyOuterSize();
 }
 
 void GtkNativeWindow::Show(ShowCommand command)
@@ -376,6 +387,10 @@ void GtkNativeWindow::Show(ShowCommand command)
         Extents estimate;
         const bool estimated = !frameKnown_ && AskFrameExtents() && AwaitFrameExtents(estimate);
         const bool changed = estimated && !(estimate == extents_);
+        if (estimated) {
+            normalFrame_ = estimate;
+            normalFrameKnown_ = true;
+        }
         if (changed)
             extents_ = estimate;
         if (const int titleBar = ClientTitleBarHeight(); titleBar != titleBar_ || changed) {

@@ -111,6 +111,9 @@ private:
     GtkWidget* area_ = nullptr;
     TRect outer_; // the outer frame last asked for, in screen pixels
     Extents extents_; // the window manager's frame around the client area, as last known (device pixels)
+    Extents sizedFor_; // the frame the client area was last sized for
+    Extents normalFrame_; // the unmaximised frame, from the window manager's estimate or word
+    bool normalFrameKnown_ = false;
     int titleBar_ = 0; // the height of the title bar GTK draws itself (logical pixels)
     bool outerPending_ = false; // the client size awaits the real frame's correction
     bool frameKnown_ = false; // the window manager announced this window's (unmaximised) frame
