@@ -1,5 +1,7 @@
 #include "platform/media/MediaDevice.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/media/MciErrors.h"
@@ -7,12 +9,29 @@
 
 namespace corvane {
 
+namespace {
+
+// A device's rings of frames are a megabyte or more, made at each Play and Stop and freed
+// again. After the first such block is freed, glibc raises its threshold for mapping blocks of
+// their own past that size and carves the next ones from the heap, where the holes they leave
+// among the toolkit's small blocks are seldom given back: a long use grew in steps of a
+// megabyte. With the threshold set once at its default, glibc keeps it there, and each ring
+// is mapped and unmapped whole.
+void KeepLargeBlocksMapped()
+{
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    static_cast<void>(kept);
+}
+
+} // namespace
+
 MediaDevice::MediaDevice(std::uint64_t lengthFrames, std::uint32_t rate, int channels, SampleFormat format)
     : lengthFrames_(lengthFrames)
     , rate_(rate)
     , channels_(channels)
     , format_(format)
 {
+    KeepLargeBlocksMapped();
 }
 
 namespace {
