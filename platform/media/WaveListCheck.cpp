@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -130,6 +131,22 @@ bool EntryWraps(WordReader& file, std::uint64_t start, std::uint32_t declared, s
     return false;
 }
 
+// Every offset in [from, to) where a LIST or INFO tag stands, as libsndfile's header reader may
+// come to read one there: it does not always step from chunk to chunk as their sizes say (a
+// "fact" chunk, for one, is read for its 4-byte count whatever its size says).
+bool AnyTagWraps(WordReader& file, std::uint64_t from, std::uint64_t to, std::uint64_t size)
+{
+    for (std::uint64_t at = from; at + 8 <= to; ++at) {
+        char tag[4];
+        std::uint32_t chunk = 0;
+        if (!file.Tag(at, tag))
+            return false;
+        if ((Is(tag, "LIST") || Is(tag, "INFO")) && file.Word(at + 4, chunk) && EntryWraps(file, at + 8, chunk, size))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool HasWrappingListEntry(int fd, std::uint64_t size)
@@ -139,13 +156,17 @@ bool HasWrappingListEntry(int fd, std::uint64_t size)
     if (!probe.Tag(0, form))
         return false;
     WordReader file(fd, size, Is(form, "RIFX"));
-    // The chunks follow the 12 bytes of the form's own header, each padded to an even size.
+    // The chunks follow the 12 bytes of the form's own header, each padded to an even size. The
+    // walk checks each LIST and INFO chunk and finds where the sound's data lies; every other
+    // byte, up to kScanned before the data and after it, is then looked at as a possible tag.
+    constexpr std::uint64_t kScanned = 1 << 20;
     std::uint64_t dataSize = 0; // RF64: the data chunk's size, from its ds64 chunk
+    std::uint64_t dataStart = size, dataEnd = size;
     for (std::uint64_t at = 12; at + 8 <= size;) {
         char tag[4];
         std::uint32_t chunk = 0;
         if (!file.Tag(at, tag) || !file.Word(at + 4, chunk))
-            return false;
+            break;
         if ((Is(tag, "LIST") || Is(tag, "INFO")) && EntryWraps(file, at + 8, chunk, size))
             return true;
         std::uint64_t skip = chunk;
@@ -153,12 +174,16 @@ bool HasWrappingListEntry(int fd, std::uint64_t size)
             std::uint32_t low = 0, high = 0;
             if (file.Word(at + 16, low) && file.Word(at + 20, high))
                 dataSize = (std::uint64_t { high } << 32) | low;
-        } else if (Is(tag, "data") && Is(form, "RF64") && chunk == 0xFFFFFFFFu) {
-            skip = dataSize;
+        } else if (Is(tag, "data") && dataStart == size) {
+            if (Is(form, "RF64") && chunk == 0xFFFFFFFFu)
+                skip = dataSize;
+            dataStart = at;
+            dataEnd = std::min(size, at + 8 + skip + (skip & 1));
         }
         at += 8 + skip + (skip & 1);
     }
-    return false;
+    return AnyTagWraps(file, 12, std::min(dataStart, std::uint64_t { 12 } + kScanned), size)
+        || AnyTagWraps(file, dataEnd, std::min(size, dataEnd + kScanned), size);
 }
 
 } // namespace corvane

@@ -9,16 +9,19 @@
 // nothing more from the file. No valid file has such an entry: a chunk's entries lie inside the
 // chunk, whose size is itself a 32-bit number. The check follows libsndfile's walk of each LIST
 // and INFO chunk (entries without a size, text entries of at most 2 KiB, entries skipped by their
-// size) and finds the entry that would wrap the count.
+// size) and finds the entry that would wrap the count. Since libsndfile's reader does not always
+// step from chunk to chunk as their sizes say, every offset of the header (up to a megabyte
+// before the sound's data and after it) where such a tag stands is checked, not only those where
+// a chunk begins.
 
 #include <cstdint>
 
 namespace corvane {
 
 // True when `fd`, a RIFF, RIFX or RF64 WAVE file of `size` bytes, has a LIST or INFO chunk with
-// an entry whose size wraps libsndfile's count. Reads the chunks' headers with pread (the file
-// offset is left alone); each chunk and entry read moves on by at least 4 bytes, so the work is
-// bounded by the file's size. A read error or the file's end ends the walk, answering false.
+// an entry whose size wraps libsndfile's count. Reads the file with pread through a window (the
+// file offset is left alone); the work is bounded by the file's size, and the byte-by-byte part
+// by two megabytes. A read error or the file's end ends the walk, answering false.
 bool HasWrappingListEntry(int fd, std::uint64_t size);
 
 } // namespace corvane

@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Regressions, HangingHeaders,
     ::testing::Values("list-type-with-a-size-near-4-gib.wav", "list-of-another-type.wav",
         "info-list-entry-size-near-4-gib.wav", "list-after-the-data.wav", "rifx-list-size-near-4-gib.wav",
         "top-level-info-chunk.wav", "rf64-list-size-near-4-gib.wav", "info-chunk-after-the-data.wav",
-        "info-chunk-subchunk-size-wraps.wav", "rf64-list-subchunk-size-wraps.wav", "rifx-list-subchunk-size-wraps.wav"),
+        "info-chunk-subchunk-size-wraps.wav", "rf64-list-subchunk-size-wraps.wav", "rifx-list-subchunk-size-wraps.wav",
+        "info-chunk-behind-a-short-fact-chunk.wav"),
     [](const ::testing::TestParamInfo<const char*>& p) {
         std::string name = p.param;
         name.resize(name.size() - 4);
