@@ -5,8 +5,8 @@
 // since, less its pause. The sound starts within the sink's own period of Play (what the sink had
 // mixed ahead is played first) and goes on within it of a resume; from there, at every moment the
 // position is within a tick (100 ms) of the frame heard, and the end notice comes within 100 ms of
-// the last frame heard, for sounds far shorter than the buffer too, as the sink's latency changes
-// and across a pause near the end.
+// the last frame heard, for sounds far shorter than the buffer too, as the sink's latency changes,
+// when the stream is moved to another sink while it plays, and across a pause near the end.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@ enum class During {
     Nothing,
     PauseNearTheEnd, // paused 300 ms before the end, for 300 ms
     LatencyDrops, // a low-latency stream comes onto the sink a second in
+    MovedToAnotherSink, // the stream is moved to a second sink a second in, as the desktop's sound
+                        // settings move it
 };
 
 struct HeardCase {
@@ -111,6 +113,26 @@ TEST_P(HeardPosition, FollowsTheSinkAndEndsWhenTheLastFrameIsHeard)
             joined = true;
             ASSERT_TRUE(server.AddLowLatencyStream());
         }
+        if (c.during == During::MovedToAnotherSink && !joined && position >= 1000) {
+            joined = true;
+            ASSERT_FALSE(
+                server.Pactl("load-module module-null-sink sink_name=other format=float32le rate=44100 channels=2")
+                    .empty());
+            // The player is the only stream on the server.
+            const std::string inputs = server.Pactl("list short sink-inputs");
+            ASSERT_FALSE(inputs.empty());
+            ASSERT_FALSE(
+                server.Pactl("move-sink-input " + inputs.substr(0, inputs.find('\t')) + " other && echo ok").empty());
+            // Where it plays now: its line's second field is the sink's index, the first of the
+            // new sink's line.
+            const std::string sinks = server.Pactl("list short sinks");
+            const std::size_t line = sinks.rfind('\n', sinks.find("\tother\t")) + 1;
+            const std::string sink = sinks.substr(line, sinks.find('\t', line) - line);
+            const std::string moved = server.Pactl("list short sink-inputs");
+            EXPECT_EQ(moved.substr(moved.find('\t'), sink.size() + 2), "\t" + sink + "\t")
+                << "the stream is not on the new sink:\n"
+                << sinks << moved;
+        }
     }
     ASSERT_TRUE(ended) << "no end notice";
     EXPECT_EQ(notices.Notices().back().wParam, MCI_NOTIFY_SUCCESSFUL);
@@ -161,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Sounds, HeardPosition,
         HeardCase { "10_s_alone", SoundServer::kRate * 10, false, During::Nothing },
         HeardCase { "1430_ms_beside_a_low_latency_stream", SoundServer::kRate * 1430 / 1000, true, During::Nothing },
         HeardCase { "1430_ms_paused_near_the_end", SoundServer::kRate * 1430 / 1000, false, During::PauseNearTheEnd },
-        HeardCase { "3_s_as_the_sinks_latency_drops", SoundServer::kRate * 3, false, During::LatencyDrops }),
+        HeardCase { "3_s_as_the_sinks_latency_drops", SoundServer::kRate * 3, false, During::LatencyDrops },
+        HeardCase { "3_s_moved_to_another_sink", SoundServer::kRate * 3, false, During::MovedToAnotherSink }),
     [](const testing::TestParamInfo<HeardCase>& p) { return std::string(p.param.name); });
 
 } // namespace
