@@ -6,7 +6,8 @@
 // mixed ahead is played first) and goes on within it of a resume; from there, at every moment the
 // position is within a tick (100 ms) of the frame heard, and the end notice comes within 100 ms of
 // the last frame heard, for sounds far shorter than the buffer too, as the sink's latency changes,
-// when the stream is moved to another sink while it plays, and across a pause near the end.
+// when the stream is moved to another sink while it plays, and across a pause near the end. An
+// hour-long sound is followed for its first two seconds and stopped: its end is an hour away.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "MediaTestSupport.h"
 #include "SoundServer.h"
+#include "tests/support/SparseWave.h"
 
 namespace corvane::test {
 namespace {
@@ -30,6 +32,7 @@ enum class During {
     LatencyDrops, // a low-latency stream comes onto the sink a second in
     MovedToAnotherSink, // the stream is moved to a second sink a second in, as the desktop's sound
                         // settings move it
+    StoppedTwoSecondsIn, // an hour-long sound, whose end is an hour away: stopped after two seconds
 };
 
 struct HeardCase {
@@ -71,13 +74,19 @@ TEST_P(HeardPosition, FollowsTheSinkAndEndsWhenTheLastFrameIsHeard)
     }
     TempDir dir;
     const std::string path = dir.File("tone.wav");
-    ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, SoundServer::kRate, c.frames,
-        [](std::int64_t i, int) { return 0.2f * float(std::sin(0.05 * double(i))); }));
+    if (c.during == During::StoppedTwoSecondsIn) {
+        // Sixteen-bit stereo like the tone, made of holes, so that it takes no disk space.
+        WriteSparseWave(path, std::uint64_t(c.frames) * 4, WaveSizes::Riff);
+    } else {
+        ASSERT_TRUE(WriteWave(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, SoundServer::kRate, c.frames,
+            [](std::int64_t i, int) { return 0.2f * float(std::sin(0.05 * double(i))); }));
+    }
     NoticeRecorder notices;
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenFile(path, id), 0u);
     const std::uint32_t length = Status(id, MCI_STATUS_LENGTH);
     const double lengthMs = 1000.0 * double(c.frames) / SoundServer::kRate;
+    EXPECT_EQ(length, std::uint32_t(1000 * c.frames / SoundServer::kRate));
 
     std::vector<Reading> readings;
     auto read = [&] {
@@ -113,6 +122,11 @@ TEST_P(HeardPosition, FollowsTheSinkAndEndsWhenTheLastFrameIsHeard)
             joined = true;
             ASSERT_TRUE(server.AddLowLatencyStream());
         }
+        if (c.during == During::StoppedTwoSecondsIn && !ended && position >= 2000) {
+            ASSERT_EQ(Send(id, MCI_STOP), 0u);
+            ended = Clock::now();
+            read(); // where it stopped, which is final
+        }
         if (c.during == During::MovedToAnotherSink && !joined && position >= 1000) {
             joined = true;
             ASSERT_FALSE(
@@ -135,8 +149,11 @@ TEST_P(HeardPosition, FollowsTheSinkAndEndsWhenTheLastFrameIsHeard)
         }
     }
     ASSERT_TRUE(ended) << "no end notice";
-    EXPECT_EQ(notices.Notices().back().wParam, MCI_NOTIFY_SUCCESSFUL);
-    EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
+    const bool toTheEnd = c.during != During::StoppedTwoSecondsIn;
+    if (toTheEnd) {
+        EXPECT_EQ(notices.Notices().back().wParam, MCI_NOTIFY_SUCCESSFUL);
+        EXPECT_EQ(Status(id, MCI_STATUS_POSITION), length);
+    }
     EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
     ASSERT_EQ(Send(id, MCI_CLOSE), 0u);
 
@@ -170,10 +187,15 @@ TEST_P(HeardPosition, FollowsTheSinkAndEndsWhenTheLastFrameIsHeard)
         worst = std::max(worst, std::abs(r.position - heardMs(r.at)));
     const double pausedMs = resumed ? Ms(*resumed - *pausedAt) : 0.0;
     const double lagMs = Ms(*ended - started) - pausedMs - lengthMs;
-    std::printf("%s: started %.1f ms after Play, worst error %.1f ms, end %.1f ms after the last frame heard\n", c.name,
-        Ms(started - pressed), worst, lagMs);
+    std::printf("%s: started %.1f ms after Play, worst error %.1f ms, ", c.name, Ms(started - pressed), worst);
+    if (toTheEnd)
+        std::printf("end %.1f ms after the last frame heard\n", lagMs);
+    else
+        std::printf("stopped %.1f ms in\n", heardMs(*ended));
     EXPECT_LE(worst, kTickMs) << "the position strayed from the frame heard";
-    EXPECT_LE(std::abs(lagMs), kTickMs) << "the end notice is not when the last frame was heard";
+    if (toTheEnd) {
+        EXPECT_LE(std::abs(lagMs), kTickMs) << "the end notice is not when the last frame was heard";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, HeardPosition,
@@ -184,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Sounds, HeardPosition,
         HeardCase { "1430_ms_beside_a_low_latency_stream", SoundServer::kRate * 1430 / 1000, true, During::Nothing },
         HeardCase { "1430_ms_paused_near_the_end", SoundServer::kRate * 1430 / 1000, false, During::PauseNearTheEnd },
         HeardCase { "3_s_as_the_sinks_latency_drops", SoundServer::kRate * 3, false, During::LatencyDrops },
-        HeardCase { "3_s_moved_to_another_sink", SoundServer::kRate * 3, false, During::MovedToAnotherSink }),
+        HeardCase { "3_s_moved_to_another_sink", SoundServer::kRate * 3, false, During::MovedToAnotherSink },
+        HeardCase { "an_hour_alone", std::int64_t { SoundServer::kRate } * 3600, false, During::StoppedTwoSecondsIn }),
     [](const testing::TestParamInfo<HeardCase>& p) { return std::string(p.param.name); });
 
 } // namespace
